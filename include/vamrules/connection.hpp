@@ -1,0 +1,82 @@
+// The host's connection to the database and the stored-procedure command, as the business code
+// uses ADO's. Statements are T-SQL text; each engine's connection turns it into its own dialect.
+// The component never begins or ends a transaction itself: those calls are the host's.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vamrules/recordset.hpp"
+#include "vamrules/variant.hpp"
+
+namespace vamrules {
+
+// Values of a stored-procedure call by name ("@SizeCount"); names compare without regard to case.
+// The procedure reads what it needs and writes its outputs back into the same entries.
+class Parameters {
+public:
+    Variant& operator[](std::string_view name);        // created Empty on first use
+    const Variant* find(std::string_view name) const;  // nullptr when not set
+    const std::vector<std::pair<std::string, Variant>>& entries() const { return entries_; }
+
+private:
+    std::vector<std::pair<std::string, Variant>> entries_;
+};
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+
+    // Runs one or more statements (joined by ";" or line breaks) and returns every result set they
+    // produced, in order, as forward-only read-only record sets.
+    virtual std::vector<Recordset> execute(std::string_view tsql) = 0;
+    // The first result set of the text; throws Error when it produces none.
+    Recordset query(std::string_view tsql);
+
+    // A statement, or a table name (every column of the table, with its key marked), opened with the
+    // given cursor and lock; a batch-optimistic record set on a table writes back through updateBatch.
+    virtual Recordset openRecordset(std::string_view source, CursorType cursor, LockType lock) = 0;
+
+    // Runs a stored procedure by name; outputs are written back into `parameters`.
+    virtual std::vector<Recordset> callProcedure(std::string_view name, Parameters& parameters) = 0;
+
+    virtual int commandTimeout() const = 0;  // seconds; 30 when never set
+    virtual void setCommandTimeout(int seconds) = 0;
+
+    virtual void beginTransaction() = 0;
+    virtual void commitTransaction() = 0;
+    virtual void rollbackTransaction() = 0;
+
+    // Drops the "##" scratch tables still held and releases the engine connection.
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    virtual std::string engine() const = 0;  // "sqlite", "postgresql", "odbc"
+};
+
+// A stored-procedure command: parameters set and read by name without being declared first.
+class Command {
+public:
+    explicit Command(std::shared_ptr<Connection> connection, std::string procedure = {});
+    void setCommandText(std::string procedure) { procedure_ = std::move(procedure); }
+    Variant& parameter(std::string_view name) { return parameters_[name]; }
+    std::vector<Recordset> execute();
+
+private:
+    std::shared_ptr<Connection> connection_;
+    std::string procedure_;
+    Parameters parameters_;
+};
+
+struct ConnectionOptions {
+    bool create = false;  // a missing SQLite file is created (db init); otherwise it is an error
+};
+
+// "sqlite:PATH", "sqlite::memory:", "postgresql://...", "odbc:CONNECTION-STRING". An unknown scheme
+// or an engine that cannot be reached is an Error naming the URL's scheme and the reason.
+std::shared_ptr<Connection> openConnection(std::string_view url, const ConnectionOptions& options = {});
+
+}  // namespace vamrules

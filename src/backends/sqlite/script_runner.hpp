@@ -1,0 +1,42 @@
+// Runs T-SQL text on a SQLite database: parses it with the adapter, prints each statement for
+// SQLite against the database's current catalog (so a table made by one statement is known to the
+// next), carries out what SQLite has no statement for (IF ... ELSE, procedure calls written as
+// text, SELECT ... INTO with the source's declared types, ALTER COLUMN), and hands back every
+// result set with its fields described as the data layer describes them.
+#pragma once
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "vamrules/connection.hpp"
+#include "vamrules/recordset.hpp"
+
+struct sqlite3;
+
+namespace vamrules::sqlite {
+
+struct ResultSet {
+    std::vector<FieldDefinition> fields;
+    std::vector<std::vector<Variant>> rows;
+};
+
+// A procedure of the database, reached by a text call ("p_DropTable 'name'") or by a Command.
+// Positional arguments of a text call arrive as "@1", "@2", ...; named ones under their names.
+using ProcedureHandler = std::function<std::vector<ResultSet>(std::string_view name, Parameters& parameters)>;
+
+class ScriptRunner {
+public:
+    // Registers the adapter's SQL functions (exact decimal arithmetic, ISNULL, SPACE, STR, ...) on db.
+    ScriptRunner(sqlite3* db, ProcedureHandler procedures);
+
+    // Throws Error: the engine's own message for engine failures, kSyntax naming the construct and
+    // its position for T-SQL the adapter cannot read or print for SQLite.
+    std::vector<ResultSet> run(std::string_view tsql);
+
+private:
+    sqlite3* db_;
+    ProcedureHandler procedures_;
+};
+
+}  // namespace vamrules::sqlite

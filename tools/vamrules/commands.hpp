@@ -1,0 +1,13 @@
+// The subcommands of the command-line host. Each adds itself to the application and sets the
+// process's exit code through the returned reference when it runs:
+// 0 done, 1 the statement or member raised an error (still printed as JSON), 2 the call could not be made.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace vamrules::cli {
+
+void addDbCommand(CLI::App& app, int& exitCode);   // vamrules db init
+void addSqlCommand(CLI::App& app, int& exitCode);  // vamrules sql
+
+}  // namespace vamrules::cli
