@@ -53,23 +53,30 @@ public:
     bool isNumeric() const;  // Boolean excluded
     bool isText() const { return type() == VariantType::Text; }
 
-    // Conversions. Empty and Null read as "" and as 0 where a number is asked for only through the
-    // *OrZero forms; the plain forms throw Error(kTypeMismatch) for Null and for text that is not a
-    // number or date.
-    std::string toText() const;     // Null and Empty as ""; Boolean as "True"/"False"; exact numerics keep their scale; dates as DateTime::text
+    // Conversions, as COM's VariantChangeType does them. Empty reads as "", 0, False and the zero
+    // date (1899-12-30). The plain forms throw Error(kTypeMismatch) for Null and for text that is not
+    // a number (or date, or Boolean, for those conversions); the *OrZero forms read Null as 0 too.
+    // Dates read as numbers are OLE date serials (days since 1899-12-30, time as the fraction).
+    // Null and Empty as ""; Boolean as "True"/"False"; Decimal keeps its scale (0.10); Currency as
+    // COM prints it (1.5, not 1.5000); Double with up to 15 significant digits and Single with 7,
+    // in exponent form ("1E+15", "1E-05") only outside 1E-04..1E+15; dates as DateTime::text.
+    std::string toText() const;
     double toDouble() const;
     std::int64_t toInt64() const;   // rounds half to even, as COM does
     Decimal toDecimal() const;
     bool toBool() const;            // numbers: non-zero; text: "True"/"False" or a number
     DateTime toDateTime() const;
+    double toDoubleOrZero() const { return isNull() ? 0.0 : toDouble(); }
+    Decimal toDecimalOrZero() const { return isNull() ? Decimal() : toDecimal(); }
+    std::int64_t toInt64OrZero() const { return isNull() ? 0 : toInt64(); }
 
     // Equality of kind and value; numbers of different kinds compare by value (1 == 1.0).
     friend bool operator==(const Variant& a, const Variant& b);
 
 private:
     struct NullTag { bool operator==(const NullTag&) const = default; };
-    struct CurrencyValue { Decimal value; };
-    struct GuidValue { std::string text; };
+    struct CurrencyValue { Decimal value; bool operator==(const CurrencyValue&) const = default; };
+    struct GuidValue { std::string text; bool operator==(const GuidValue&) const = default; };
     std::variant<std::monostate, NullTag, bool, std::int16_t, std::int32_t, std::int64_t, float, double, Decimal,
                  CurrencyValue, std::string, DateTime, GuidValue>
         value_;
