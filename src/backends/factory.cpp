@@ -1,0 +1,46 @@
+// Opening a connection by URL: the one place that knows which engines this build has.
+//   sqlite:PATH, sqlite::memory:   the embedded engine
+//   postgresql://..., odbc:...     engines of later versions: a clear error until they are built
+// Error texts name the scheme and never repeat the rest of a URL, which may carry a password.
+#include <string>
+
+#include "backends/sqlite/sqlite_connection.hpp"
+#include "vamrules/connection.hpp"
+#include "vamrules/error.hpp"
+
+namespace vamrules {
+namespace {
+
+Error urlError(std::string description) { return Error(errc::kInvalidArgument, std::move(description), "vamrules"); }
+
+std::string lowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+}  // namespace
+
+std::shared_ptr<Connection> openConnection(std::string_view url, const ConnectionOptions& options) {
+    const auto colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0) {
+        throw urlError("A database URL starts with its engine, as in sqlite:PATH, sqlite::memory:, "
+                       "postgresql://... or odbc:...");
+    }
+    const std::string scheme = lowerAscii(url.substr(0, colon));
+    const std::string_view rest = url.substr(colon + 1);
+
+    if (scheme == "sqlite") {
+        if (rest.empty()) throw urlError("The URL sqlite: names no database file (sqlite:PATH or sqlite::memory:).");
+        return sqlite::SqliteConnection::open(std::string(rest), options);
+    }
+    if (scheme == "postgresql" || scheme == "postgres") {
+        throw urlError("PostgreSQL connections are not built in this version of vamrules.");
+    }
+    if (scheme == "odbc") throw urlError("ODBC connections are not built in this version of vamrules.");
+    throw urlError("Unknown database URL scheme '" + scheme + "' (use sqlite:, postgresql:// or odbc:).");
+}
+
+}  // namespace vamrules

@@ -1,0 +1,60 @@
+// The connection to a SQLite database: the embedded engine of demos, tests and small sites. T-SQL
+// text runs through the ScriptRunner (the adapter prints it for SQLite); procedures are the C++
+// routines of a ProcedureRegistry; results come back as client-side record sets. Files are opened
+// in WAL mode with synchronous=NORMAL, and a busy time-out that follows the command time-out, so
+// that several processes can share a site's database file.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "vamrules/connection.hpp"
+
+struct sqlite3;
+
+namespace vamrules::sqlite {
+
+class ProcedureRegistry;
+class ScriptRunner;
+
+class SqliteConnection final : public Connection, public std::enable_shared_from_this<SqliteConnection> {
+public:
+    // path is a file name or ":memory:". A missing file is an Error naming the path unless
+    // options.create is set. procedures defaults to the reference database's.
+    static std::shared_ptr<SqliteConnection> open(const std::string& path, const ConnectionOptions& options,
+                                                  const ProcedureRegistry* procedures = nullptr);
+    ~SqliteConnection() override;
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    std::vector<Recordset> execute(std::string_view tsql) override;
+    Recordset openRecordset(std::string_view source, CursorType cursor, LockType lock) override;
+    std::vector<Recordset> callProcedure(std::string_view name, Parameters& parameters) override;
+
+    int commandTimeout() const override { return commandTimeout_; }
+    void setCommandTimeout(int seconds) override;
+
+    void beginTransaction() override;
+    void commitTransaction() override;
+    void rollbackTransaction() override;
+
+    void close() override;
+    bool isOpen() const override { return db_ != nullptr; }
+    std::string engine() const override { return "sqlite"; }
+
+    const std::string& path() const { return path_; }
+
+private:
+    SqliteConnection(sqlite3* db, std::string path, const ProcedureRegistry& procedures);
+    sqlite3* handle() const;  // throws Error(kClosed) once closed
+    Recordset openTable(const std::string& table, CursorType cursor, LockType lock);
+    void dropScratchTables();
+
+    sqlite3* db_;
+    std::string path_;
+    const ProcedureRegistry& procedures_;
+    std::unique_ptr<ScriptRunner> runner_;
+    int commandTimeout_ = 30;
+};
+
+}  // namespace vamrules::sqlite
