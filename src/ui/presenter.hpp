@@ -27,6 +27,9 @@ public:
     virtual Answer showMessage(const MessageBox& box) = 0;
     // Shows a window modally; returns when the user has closed it.
     virtual void showModal(Window& window) = 0;
+    // Hands a file the component wrote (an exported workbook) to the user: a desktop presenter
+    // opens it with the default application; every presenter reports the path.
+    virtual void openDocument(const std::string& path) { (void)path; }
 };
 
 }  // namespace vamrules::ui

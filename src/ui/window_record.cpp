@@ -1,0 +1,55 @@
+// Snapshots of shown windows and their JSON form.
+#include "ui/window_record.hpp"
+
+#include <cstdio>
+
+namespace vamrules::ui {
+
+namespace {
+
+std::string HexColor(const Rgb& color) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", color.red, color.green, color.blue);
+    return text;
+}
+
+}  // namespace
+
+WindowRecord Snapshot(const Window& window) {
+    WindowRecord record;
+    record.name = window.name();
+    record.caption = window.caption();
+    record.rect = window.rect();
+    record.state = window.state();
+    const auto grids = window.grids();
+    if (grids.empty()) return record;
+    const GridView& grid = *grids.front();
+    for (int c = grid.fixedCols(); c < grid.cols(); ++c) record.columns.push_back(grid.colKey(c));
+    for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
+        std::vector<std::string> row;
+        for (int c = grid.fixedCols(); c < grid.cols(); ++c) row.push_back(grid.textMatrix(r, c));
+        record.rows.push_back(std::move(row));
+    }
+    for (int r = 0; r < grid.rows(); ++r) {
+        for (int c = 0; c < grid.cols(); ++c) {
+            const CellStyle style = grid.cellStyle(r, c);
+            if (style != CellStyle{}) record.styles.push_back({r, c, style});
+        }
+    }
+    return record;
+}
+
+nlohmann::json ToJson(const WindowRecord& record) {
+    auto styles = nlohmann::json::array();
+    for (const StyledCell& cell : record.styles) {
+        nlohmann::json entry{{"row", cell.row}, {"col", cell.col}, {"bold", cell.style.bold}};
+        entry["color"] = cell.style.foreColor ? nlohmann::json(HexColor(*cell.style.foreColor)) : nlohmann::json(nullptr);
+        styles.push_back(std::move(entry));
+    }
+    return {{"name", record.name},       {"caption", record.caption}, {"columns", record.columns},
+            {"rows", record.rows},       {"styles", std::move(styles)}, {"exports", record.exports},
+            {"left", record.rect.left},  {"top", record.rect.top},     {"width", record.rect.width},
+            {"height", record.rect.height}, {"state", static_cast<int>(record.state)}};
+}
+
+}  // namespace vamrules::ui

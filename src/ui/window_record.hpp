@@ -1,0 +1,40 @@
+// What a presenter reports about a window it showed: name, caption, the first grid's columns
+// (keys of the data columns, in display order), its rows as shown, the cells with a style of their
+// own, the workbooks exported while it was open, and its rectangle and state when shown.
+// Row and column numbers in styles are the grid's (row k is record k; column 0 is the fixed one).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ui/window.hpp"
+
+namespace vamrules::ui {
+
+struct StyledCell {
+    int row = 0;
+    int col = 0;
+    CellStyle style;
+};
+
+struct WindowRecord {
+    std::string name;
+    std::string caption;
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;
+    std::vector<StyledCell> styles;
+    std::vector<std::string> exports;
+    Rect rect;
+    WindowState state = WindowState::Normal;
+};
+
+// The window as it stands now.
+WindowRecord Snapshot(const Window& window);
+
+// {"name", "caption", "columns", "rows", "styles": [{"row", "col", "color": "#RRGGBB", "bold"}],
+//  "exports", "left", "top", "width", "height", "state"}
+nlohmann::json ToJson(const WindowRecord& record);
+
+}  // namespace vamrules::ui
