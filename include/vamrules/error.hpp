@@ -32,6 +32,7 @@ inline constexpr long kNotFound = 3265;               // no field or parameter o
 inline constexpr long kNoCurrentRecord = 3021;        // BOF or EOF is true, or the row was deleted
 inline constexpr long kReadOnly = 3251;               // the record set or operation does not allow it
 inline constexpr long kClosed = 3704;                 // the object is closed
+inline constexpr long kAlreadyOpen = 3705;            // the object is open and must be closed first
 inline constexpr long kSyntax = -2147217900;          // SQL text that cannot be read or translated
 inline constexpr long kEngine = -2147467259;          // an engine failure without a number of its own
 }  // namespace errc

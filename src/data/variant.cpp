@@ -11,10 +11,13 @@
 #include <limits>
 
 #include "data/date_serial.hpp"
+#include "data/text_case.hpp"
 #include "vamrules/error.hpp"
 
 namespace vamrules {
 namespace {
+
+using detail::equalsNoCase;
 
 template <class... F>
 struct Overloaded : F... {
@@ -31,13 +34,6 @@ std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
 }
 
 std::optional<double> readDouble(std::string_view text) {
