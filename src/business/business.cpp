@@ -1,0 +1,10 @@
+// Business: the frame part of the class (its connection); its business members live beside it.
+#include "vamrules/business.hpp"
+
+#include "frame/shared_state.hpp"
+
+namespace vamrules {
+
+void Business::Connect(std::shared_ptr<Connection> connection) { frame::SetSharedConnection(std::move(connection)); }
+
+}  // namespace vamrules

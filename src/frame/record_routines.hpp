@@ -1,0 +1,37 @@
+// Small routines on record sets and values that the business code names instead of repeating.
+// The first three never report an error; the others let their failures reach the caller.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "vamrules/recordset.hpp"
+#include "vamrules/variant.hpp"
+
+namespace vamrules::frame {
+
+// Closes the record set when it is open and leaves it closed (a cleared reference).
+void CloseRecordset(Recordset& recordset);
+// Moves to the first row when there is one.
+void MoveFirstIfAny(Recordset& recordset);
+// Deletes every row visible under the filter (every row when clearFilter first clears it), then
+// moves to the first row.
+void DeleteAllRows(Recordset& recordset, bool clearFilter);
+// True when a field has the name, without regard to case.
+bool HasField(const Recordset& recordset, std::string_view name);
+
+// 0 for Null, otherwise the value unchanged ("" stays "").
+Variant NullToZero(const Variant& value);
+// "YYYY-MM-DD" of a date or of text that reads as a date; Error(kTypeMismatch) otherwise.
+std::string FormatDateText(const Variant& value);
+// The text in the ANSI code page cut after its first `count` bytes and converted back (a double-byte
+// character counts as two; one cut in half is dropped). Error(kInvalidArgument) for a negative count.
+std::string LeftByBytes(std::string_view text, std::int64_t count);
+
+// The next code `prefix` + a number of exactly `width` digits in table.column: the greatest code
+// with the prefix (read WITH (NOLOCK), not reserved) + 1, or prefix + 0...01 when there is none.
+// Error(kOverflow) when the next number needs more than `width` digits.
+std::string NextBillID(std::string_view table, std::string_view column, std::string_view prefix, int width);
+
+}  // namespace vamrules::frame

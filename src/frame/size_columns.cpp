@@ -1,0 +1,129 @@
+// Size-column lists and the size-row conversion. The statements of SizeColumnsToRows run in the
+// order written below; the quantities of T must fit NUMERIC(6,0) (the first ALTER refuses
+// larger ones) and those of the new table NUMERIC(9,0).
+#include "frame/size_columns.hpp"
+
+#include <cctype>
+#include <vector>
+
+#include "frame/scratch_tables.hpp"
+#include "frame/shared_state.hpp"
+#include "frame/sql_text.hpp"
+#include "frame/statements.hpp"
+#include "vamrules/decimal.hpp"
+
+namespace vamrules::frame {
+namespace {
+
+std::string slot(int i) { return "S" + std::to_string(i); }
+
+int slotCount(std::int16_t count) { return count != 0 ? count : GetSizeCount(1); }
+
+std::string lowered(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+// The columns of T other than the key, size name, quantity and size columns, in column order. A
+// name is passed over when it occurs anywhere in the list below, so parts of it such as Id or
+// Color are passed over too.
+std::vector<std::string> extraColumns(const std::string& table) {
+    static const std::string kPassedOver = lowered("Goods_No, ColorId, [Size], Quantity");
+    const Recordset shape = Query("SELECT * FROM " + table + " WHERE (1=2)");
+    std::vector<std::string> extras;
+    for (std::size_t i = 0; i < shape.fieldCount(); ++i) {
+        const std::string& name = shape.field(i).name();
+        if (kPassedOver.find(lowered(name)) != std::string::npos || IsSizeColumn(name)) continue;
+        extras.push_back(name);
+    }
+    return extras;
+}
+
+}  // namespace
+
+std::int16_t GetSizeCount(std::int16_t posted) {
+    Command command(SharedConnection(), "GetSizeCount");
+    command.parameter("@SizeCount") = std::int16_t{0};
+    command.parameter("@Posted") = posted;
+    command.execute();
+    return static_cast<std::int16_t>(command.parameter("@SizeCount").toInt64());
+}
+
+std::string SizeColumnList(const SizeListForm& form) {
+    const int n = slotCount(form.count);
+    std::string list;
+    for (int i = 1; i <= n; ++i) {
+        list += ",";
+        if (form.useSum) list += "SUM(";
+        if (form.factor != 1) list += std::to_string(form.factor) + "*";
+        if (form.nullAsZero) list += "ISNULL(";
+        if (!form.tableName.empty()) list.append(form.tableName).append(".");
+        list += form.columnPrefix;
+        list += form.nullColumns ? std::string("NULL") : slot(i);
+        if (form.useSum && form.nullAsZero) list += ",0))";
+        else if (form.useSum) list += ")";
+        else if (form.nullAsZero) list += ",0)";
+        if (form.withAlias) list.append(" AS ").append(form.aliasPrefix).append(slot(i));
+    }
+    return list;
+}
+
+std::string SizeColumnSum(std::int16_t count, bool useSum, std::string_view tableName, std::string_view columnPrefix) {
+    const int n = slotCount(count);
+    std::string sum = useSum ? "SUM(" : "(";
+    for (int i = 1; i <= n; ++i) {
+        if (i > 1) sum += "+";
+        sum += "ISNULL(";
+        if (!tableName.empty()) sum.append(tableName).append(".");
+        sum.append(columnPrefix).append(slot(i)).append(",0)");
+    }
+    return sum + ")";
+}
+
+bool IsSizeColumn(std::string_view name) {
+    if (name.empty() || std::tolower(static_cast<unsigned char>(name.front())) != 's') return false;
+    std::string_view rest = name.substr(1);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+    return !rest.empty() && Decimal::parse(rest).has_value();
+}
+
+void SizeColumnsToRows(std::string& table) {
+    const std::string source = CheckedName(table, "scratch table");
+    if (Open(source, CursorType::ForwardOnly, LockType::ReadOnly).recordCount() == 0) return;
+
+    const std::vector<std::string> extras = extraColumns(source);
+    const int n = GetSizeCount(1);
+    const std::string target = NewScratchTableName(true);
+
+    Run("SELECT TOP 0 * INTO " + target + " FROM " + source);
+    for (int i = 1; i <= n; ++i) {
+        Run("ALTER TABLE " + source + " ALTER COLUMN " + slot(i) + " NUMERIC(6,0)");
+        Run("ALTER TABLE " + target + " ALTER COLUMN " + slot(i) + " NUMERIC(9,0) NULL");
+    }
+
+    std::string extraList;
+    for (const std::string& column : extras) {
+        const Recordset found = Query(
+            "select count(*) from tempdb.dbo.syscolumns where name=" + Quoted(column) +
+            " and id in ( select id from tempdb.dbo.sysobjects where name=" + Quoted(target) + ")");
+        if (found.field(0).value().toInt64() > 0) extraList += "," + column;
+    }
+
+    for (int i = 1; i <= n; ++i) {
+        const std::string si = slot(i);
+        Run("INSERT INTO " + target + " (Goods_No, ColorId, [Size], Quantity" + extraList + ")" +
+            " SELECT Goods_No, ColorId, '" + si + "' AS [Size], " + si + extraList + " FROM " + source +
+            " WHERE (ISNULL(" + si + ",0) <> 0)");
+    }
+
+    Run("UPDATE " + target + " SET Size=B.Size " + " FROM " + target + " A LEFT JOIN vGoodsSize B " +
+        " ON A.Goods_No=B.Goods_No AND A.Size=FieldName" + ";DELETE FROM " + target + " WHERE ISNULL(Size,'')=''");
+
+    Run("p_DropTable " + source);
+    ForgetScratchTable(source);
+    table = target;
+}
+
+}  // namespace vamrules::frame

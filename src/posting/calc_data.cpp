@@ -1,0 +1,10 @@
+// CalcData: the frame part of the class (its connection); its business members live beside it.
+#include "vamrules/calc_data.hpp"
+
+#include "frame/shared_state.hpp"
+
+namespace vamrules {
+
+void CalcData::Connect(std::shared_ptr<Connection> connection) { frame::SetSharedConnection(std::move(connection)); }
+
+}  // namespace vamrules

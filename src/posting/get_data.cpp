@@ -1,0 +1,10 @@
+// GetData: the frame part of the class (its connection); its business members live beside it.
+#include "vamrules/get_data.hpp"
+
+#include "frame/shared_state.hpp"
+
+namespace vamrules {
+
+void GetData::Connect(std::shared_ptr<Connection> connection) { frame::SetSharedConnection(std::move(connection)); }
+
+}  // namespace vamrules

@@ -1,0 +1,10 @@
+// UpdateJoinInfoData: the frame part of the class (its connection); its business members live beside it.
+#include "vamrules/update_join_info_data.hpp"
+
+#include "frame/shared_state.hpp"
+
+namespace vamrules {
+
+void UpdateJoinInfoData::Connect(std::shared_ptr<Connection> connection) { frame::SetSharedConnection(std::move(connection)); }
+
+}  // namespace vamrules

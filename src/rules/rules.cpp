@@ -1,0 +1,10 @@
+// Rules: the frame part of the class (its connection); its business members live beside it.
+#include "vamrules/rules.hpp"
+
+#include "frame/shared_state.hpp"
+
+namespace vamrules {
+
+void Rules::Connect(std::shared_ptr<Connection> connection) { frame::SetSharedConnection(std::move(connection)); }
+
+}  // namespace vamrules
