@@ -1,6 +1,8 @@
 // SetupGridStyle: the standard settings, in the order the windows have always set them.
 #include "grid/grid_style.hpp"
 
+#include "frame/shared_state.hpp"
+
 namespace vamrules::grid {
 
 void SetupGridStyle(Grid& grid) {
@@ -16,6 +18,10 @@ void SetupGridStyle(Grid& grid) {
     s.gridLinesFixed = 14;
     s.explorerBar = 7;
     s.scrollTrack = true;
+}
+
+void UsePresenterTextMeasure(Grid& grid) {
+    if (auto measure = frame::CurrentPresenter().textMeasure()) grid.setTextMeasure(std::move(measure));
 }
 
 }  // namespace vamrules::grid

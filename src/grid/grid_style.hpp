@@ -8,4 +8,7 @@ namespace vamrules::grid {
 
 void SetupGridStyle(Grid& grid);
 
+// Fits columns with the current presenter's font when it has one (the fixed measure otherwise).
+void UsePresenterTextMeasure(Grid& grid);
+
 }  // namespace vamrules::grid

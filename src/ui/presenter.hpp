@@ -3,7 +3,9 @@
 // or Qt. Business code includes this header only, never a toolkit's.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace vamrules::ui {
 
@@ -30,6 +32,9 @@ public:
     // Hands a file the component wrote (an exported workbook) to the user: a desktop presenter
     // opens it with the default application; every presenter reports the path.
     virtual void openDocument(const std::string& path) { (void)path; }
+    // The width in twips of a text as the presenter draws it in a grid cell, for fitting columns
+    // before a window is shown; empty when the presenter has no font of its own (headless).
+    virtual std::function<int(std::string_view text, bool bold)> textMeasure() const { return {}; }
 };
 
 }  // namespace vamrules::ui
