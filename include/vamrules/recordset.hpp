@@ -123,6 +123,8 @@ public:
     struct Impl;
 private:
     friend class Field;
+    friend std::string recordsetToJson(const Recordset& recordset);  // include/vamrules/json.hpp
+    friend Recordset recordsetFromJson(std::string_view json, LockType lock);
     std::shared_ptr<Impl> impl_;
 };
 
