@@ -24,16 +24,17 @@ std::string quoted(std::string_view text) {
     return ascii ? result : "N" + result;
 }
 
-std::string doubleLiteral(double value) {
+// The shortest decimal that reads back as the same number, in plain digits; beyond 38 digits the
+// exponent form, which T-SQL reads as a float.
+template <class Float>
+std::string floatingLiteral(Float value) {
     if (!std::isfinite(value)) throw Error(errc::kInvalidArgument, "An infinite or undefined number cannot be written into SQL", "sqlLiteral");
-    try {
-        return Decimal::fromDouble(value).toString();
-    } catch (const Error&) {  // beyond 38 digits: the exponent form, which T-SQL reads as float
-        char buffer[64];
-        auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-        (void)error;
-        return std::string(buffer, end);
-    }
+    char buffer[64];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)error;
+    const std::string_view shortest(buffer, static_cast<std::size_t>(end - buffer));
+    if (auto exact = Decimal::parse(shortest)) return exact->toString();
+    return std::string(shortest);
 }
 
 void refuseName(std::string_view name, const std::string& why) {
@@ -50,8 +51,9 @@ std::string sqlLiteral(const Variant& value) {
         case VariantType::Boolean:
             return value.toBool() ? "1" : "0";
         case VariantType::Single:
+            return floatingLiteral(static_cast<float>(value.toDouble()));
         case VariantType::Double:
-            return doubleLiteral(value.toDouble());
+            return floatingLiteral(value.toDouble());
         case VariantType::Int16:
         case VariantType::Int32:
         case VariantType::Int64:

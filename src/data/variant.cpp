@@ -83,6 +83,17 @@ std::string trimmedDecimalText(const Decimal& value) {
     return text;
 }
 
+// The shortest decimal that reads back as the same float: 0.1f is 0.1, not 0.100000001490116.
+Decimal singleToDecimal(float value) {
+    if (!std::isfinite(value)) return Decimal::fromDouble(value);  // throws the overflow error
+    char buffer[32];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)error;
+    auto parsed = Decimal::parse(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+    if (!parsed) throw Error(errc::kOverflow, "Overflow: " + std::string(buffer, end) + " needs more than 38 digits", "Variant");
+    return *parsed;
+}
+
 std::int64_t roundHalfEven(const Decimal& value) {
     const std::int64_t truncated = value.toInt64();
     const Decimal twiceFraction = (value - Decimal(truncated)) * Decimal(2);
@@ -166,7 +177,7 @@ Decimal Variant::toDecimal() const {
                           [](std::int16_t v) { return Decimal(v); },
                           [](std::int32_t v) { return Decimal(v); },
                           [](std::int64_t v) { return Decimal(v); },
-                          [](float v) { return Decimal::fromDouble(v); },
+                          [](float v) { return singleToDecimal(v); },
                           [](double v) { return Decimal::fromDouble(v); },
                           [](const Decimal& v) { return v; },
                           [](const CurrencyValue& v) { return v.value; },

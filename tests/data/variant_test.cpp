@@ -53,6 +53,7 @@ TEST(Variant, NumericConversions) {
     for (const auto& [value, expected] : integers) EXPECT_EQ(value.toInt64(), expected) << value.toText();
 
     EXPECT_EQ(Variant(0.1).toDecimal().toString(), "0.1");
+    EXPECT_EQ(Variant(0.1f).toDecimal().toString(), "0.1");  // the float's own shortest digits
     EXPECT_EQ(Variant("0.10").toDecimal().toString(), "0.10");
     EXPECT_EQ(Variant("1.5e-3").toDecimal().toString(), "0.0015");
     EXPECT_EQ(Variant(std::int32_t{3}).toDecimal().toString(), "3");
