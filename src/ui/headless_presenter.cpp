@@ -55,12 +55,13 @@ Answer HeadlessPresenter::showMessage(const MessageBox& box) {
     return answer;
 }
 
-void HeadlessPresenter::showModal(Window& /*window*/) {
-    throw Error(errc::kInvalidArgument, "The headless presenter cannot show windows yet", "HeadlessPresenter");
-}
+void HeadlessPresenter::showModal(Window& window) { windows_.show(window, *this); }
+
+void HeadlessPresenter::openDocument(const std::string& path) { windows_.noteExport(path); }
 
 void HeadlessPresenter::loadScript(const nlohmann::json& script) {
     if (!script.is_object()) throw Error(errc::kInvalidArgument, "A script must be a JSON object", "HeadlessPresenter");
+    if (script.contains("windows")) windows_.loadScript(script.at("windows"));
     if (!script.contains("messages")) return;
     for (const auto& item : script.at("messages")) {
         const std::string text = item.is_string() ? item.get<std::string>() : item.dump();
@@ -89,7 +90,7 @@ nlohmann::json HeadlessPresenter::record() const {
                             {"buttons", nameOf(kButtonNames, shown.box.buttons)},
                             {"answer", nameOf(kAnswerNames, shown.answer)}});
     }
-    return {{"messages", std::move(messages)}, {"windows", nlohmann::json::array()}};
+    return {{"messages", std::move(messages)}, {"windows", windows_.record()}};
 }
 
 }  // namespace vamrules::ui

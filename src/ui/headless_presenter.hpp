@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ui/headless_windows.hpp"
 #include "ui/presenter.hpp"
 
 namespace vamrules::ui {
@@ -21,10 +22,14 @@ public:
     };
 
     Answer showMessage(const MessageBox& box) override;
+    // Plays the window's script (see headless_windows.hpp) and records what it showed.
     void showModal(Window& window) override;
+    void openDocument(const std::string& path) override;
 
     void queueAnswer(Answer answer) { answers_.push_back(answer); }
     const std::vector<ShownMessage>& messages() const { return messages_; }
+    HeadlessWindows& windows() { return windows_; }
+    const std::vector<WindowRecord>& shownWindows() const { return windows_.shown(); }
 
     // The user's actions: {"messages": ["yes", "no", ...], "windows": [...]}. Throws Error for an
     // answer it does not know.
@@ -35,6 +40,7 @@ public:
 private:
     std::deque<Answer> answers_;
     std::vector<ShownMessage> messages_;
+    HeadlessWindows windows_;
 };
 
 }  // namespace vamrules::ui
