@@ -23,10 +23,10 @@ namespace vamrules {
 std::string variantToJson(const Variant& value);
 
 // One JSON value as a Variant. Without a field: integers are Int32 (Int64 when large), other
-// numbers Double, strings text. With a field, the field's type decides: exact numerics give
-// Decimal, floating ones Double, integers Int32/Int64, date fields parse their strings as dates,
-// GUID fields give GUIDs. Throws Error(kInvalidArgument) for arrays, other objects and values the
-// field cannot hold.
+// numbers Double, strings text. With a field, the value is held as a write to that field holds it
+// (NUMERIC/DECIMAL read from the digits as written, so 0.10 keeps its scale; date fields parse
+// their strings; -1 in a Boolean field is True). Throws Error(kInvalidArgument) for arrays, other
+// objects and values the field cannot hold.
 Variant variantFromJson(std::string_view json, const FieldDefinition* field = nullptr);
 
 std::string recordsetToJson(const Recordset& recordset);

@@ -23,7 +23,9 @@ Variant integerFor(const Variant& value, const FieldDefinition& field, std::int6
     return Variant(static_cast<Int>(number));
 }
 
-Variant convertedFor(const Variant& value, const FieldDefinition& field) {
+}  // namespace
+
+Variant convertedForField(const Variant& value, const FieldDefinition& field) {
     if (value.isNull() || value.isEmpty()) return Variant::null();
     switch (field.type) {
         case DataType::TinyInt: return integerFor<std::int16_t>(value, field, -128, 127);
@@ -64,8 +66,6 @@ Variant convertedFor(const Variant& value, const FieldDefinition& field) {
     return value;
 }
 
-}  // namespace
-
 const FieldDefinition& Field::definition() const {
     const auto& impl = *owner_->impl_;
     return (impl.store ? impl.store->fields : impl.appendedFields).at(index_);
@@ -86,7 +86,7 @@ void Field::setValue(const Variant& value) {
     if (impl.store && impl.lock == LockType::ReadOnly)
         throw Error(errc::kReadOnly, "The record set is read-only: field " + name() + " cannot be written", "Field");
     (void)this->value();  // the same checks as a read: open, on a row
-    Variant converted = convertedFor(value, definition());
+    Variant converted = convertedForField(value, definition());
 
     RowStore& store = *impl.store;
     StoredRow& row = store.rows[impl.row];

@@ -57,4 +57,9 @@ struct Recordset::Impl {
     }
 };
 
+// A value converted to a field's type as a field write converts it: text into a number field
+// becomes the number, 0.1 into NUMERIC(11,2) becomes 0.10, Empty becomes Null. Throws
+// Error(kTypeMismatch) or Error(kOverflow) when the field cannot hold the value.
+Variant convertedForField(const Variant& value, const FieldDefinition& field);
+
 }  // namespace vamrules

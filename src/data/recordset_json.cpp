@@ -58,17 +58,16 @@ std::int64_t integerOf(const JsonNode& node, const std::string& what) {
     return value;
 }
 
-Variant numberFor(const JsonNode& node, const FieldDefinition* field, const std::string& where) {
-    const DataType type = field ? field->type : DataType::Variant;
+// A number as the field wants it read: exact numerics from their digits, never through a double.
+Variant numberFor(const JsonNode& node, DataType type, const std::string& where) {
     if (isExactNumeric(type) || type == DataType::Currency) {
         auto exact = Decimal::parse(node.text);
         if (!exact) notTheFormat(where + ": " + node.text + " has more than 38 digits");
-        return type == DataType::Currency ? Variant::currency(*exact) : Variant(*exact);
+        return *exact;
     }
     double floating = 0;
     std::from_chars(node.text.data(), node.text.data() + node.text.size(), floating);
-    if (type == DataType::Single) return Variant(static_cast<float>(floating));
-    if (node.kind == Kind::Number || type == DataType::Double) return Variant(floating);
+    if (node.kind == Kind::Number) return Variant(floating);
     std::int64_t integer = 0;
     const auto [end, error] = std::from_chars(node.text.data(), node.text.data() + node.text.size(), integer);
     if (error != std::errc()) return Variant(floating);  // beyond 64 bits
@@ -76,21 +75,13 @@ Variant numberFor(const JsonNode& node, const FieldDefinition* field, const std:
     return Variant(integer);
 }
 
-Variant valueFor(const JsonNode& node, const FieldDefinition* field, const std::string& where) {
+Variant plainValue(const JsonNode& node, DataType type, const std::string& where) {
     switch (node.kind) {
         case Kind::Null: return Variant::null();
         case Kind::Boolean: return Variant(node.flag);
         case Kind::Integer:
-        case Kind::Number: return numberFor(node, field, where);
-        case Kind::String:
-            if (field && (field->type == DataType::Date || field->type == DataType::DBDate || field->type == DataType::DBTime ||
-                          field->type == DataType::DBTimeStamp)) {
-                auto date = DateTime::parse(node.text);
-                if (!date) notTheFormat(where + ": \"" + node.text + "\" is not a date");
-                return Variant(*date);
-            }
-            if (field && field->type == DataType::Guid) return Variant::guid(node.text);
-            return Variant(node.text);
+        case Kind::Number: return numberFor(node, type, where);
+        case Kind::String: return Variant(node.text);
         case Kind::Object: {
             const JsonNode* empty = node.member("empty");
             if (node.members.size() == 1 && empty && empty->kind == Kind::Boolean && empty->flag) return Variant();
@@ -99,6 +90,17 @@ Variant valueFor(const JsonNode& node, const FieldDefinition* field, const std::
         case Kind::Array: break;
     }
     notTheFormat(where + ": " + JsonNode::kindName(node.kind) + " is not a value");
+}
+
+// The value in the field's type, as a field write would store it; Empty stays Empty.
+Variant valueFor(const JsonNode& node, const FieldDefinition* field, const std::string& where) {
+    Variant value = plainValue(node, field ? field->type : DataType::Variant, where);
+    if (!field || value.isEmpty()) return value;
+    try {
+        return convertedForField(value, *field);
+    } catch (const Error& e) {
+        notTheFormat(where + ": " + e.description());
+    }
 }
 
 const JsonNode& required(const JsonNode& object, const char* name, Kind kind, const std::string& where) {

@@ -47,7 +47,11 @@ TEST(Json, WritesValuesWithTheirOwnDigits) {
 TEST(Json, ReadsValuesAsTheFieldAsksFor) {
     const FieldDefinition numeric = fieldOf("Price", DataType::Numeric), real = fieldOf("Rate", DataType::Double),
                           date = fieldOf("BillDate", DataType::DBTimeStamp), guid = fieldOf("ID", DataType::Guid),
-                          money = fieldOf("Amount", DataType::Currency);
+                          money = fieldOf("Amount", DataType::Currency), flag = fieldOf("Posted", DataType::Boolean),
+                          small = fieldOf("Line", DataType::SmallInt), text = fieldOf("Goods_No", DataType::VarChar);
+    FieldDefinition price = numeric;
+    price.precision = 11;
+    price.scale = 2;
     const std::tuple<const char*, const FieldDefinition*, VariantType, const char*> cases[] = {
         {"12", nullptr, VariantType::Int32, "12"},
         {"3000000000", nullptr, VariantType::Int64, "3000000000"},
@@ -56,6 +60,10 @@ TEST(Json, ReadsValuesAsTheFieldAsksFor) {
         {"40", &numeric, VariantType::Decimal, "40"},
         {"1.5", &money, VariantType::Currency, "1.5"},
         {"40", &real, VariantType::Double, "40"},
+        {"0.1", &price, VariantType::Decimal, "0.10"},  // held as the field holds it
+        {"-1", &flag, VariantType::Boolean, "True"},
+        {"7", &small, VariantType::Int16, "7"},
+        {"7", &text, VariantType::Text, "7"},
         {R"("2024-01-05 10:00")", &date, VariantType::DateTime, "2024-01-05 10:00:00"},
         {R"("2024-01-05")", nullptr, VariantType::Text, "2024-01-05"},
         {R"("{AB}")", &guid, VariantType::Guid, "{AB}"},
@@ -71,6 +79,7 @@ TEST(Json, ReadsValuesAsTheFieldAsksFor) {
     for (const char* bad : {"[1]", R"({"a":1})", R"({"empty":false})", "nope", "1 2"})
         EXPECT_THROW(variantFromJson(bad), Error) << bad;
     EXPECT_THROW(variantFromJson(R"("soon")", &date), Error);
+    EXPECT_THROW(variantFromJson("1000000000", &price), Error);
 }
 
 // A bill's goods lines with a key, an exact numeric, a date, Null and Empty.
@@ -151,7 +160,7 @@ TEST(Json, RefusesTextThatIsNotARecordSet) {
         {R"({"fields":[{"name":"A","type":999}],"rows":[]})", "unknown type code 999"},
         {R"({"fields":[{"type":3}],"rows":[]})", "field 0 has no \"name\""},
         {R"({"fields":[{"name":"A","type":3}],"rows":[[1,2]]})", "row 0 has 2 values for 1 fields"},
-        {R"({"fields":[{"name":"D","type":7}],"rows":[["soon"]]})", "row 0, field D: \"soon\" is not a date"},
+        {R"({"fields":[{"name":"D","type":7}],"rows":[["soon"]]})", "row 0, field D: Type mismatch: \"soon\" is not a date"},
         {R"({"fields":[{"name":"A","type":3}],"rows":[[[1]]]})", "an array is not a value"},
         {R"({"fields":[{"name":"A","type":3}],"rows":[[1]],"position":2})", "\"position\" 2 is outside -1..1"},
         {R"({"fields":[{"name":"A","type":3}],"rows":[[1]],"filter":"B = 1"})", "no field named 'B'"},
