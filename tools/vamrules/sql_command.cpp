@@ -3,7 +3,6 @@
 // result set in the order the statements return them. A failing statement stops the run; the
 // results so far are printed with "error" filled in, and the exit status is 1. A database that
 // cannot be opened, a bad URL or an unreadable file is status 2 with the reason on stderr.
-#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "commands.hpp"
 #include "vamrules/connection.hpp"
 #include "vamrules/error.hpp"
+#include "vamrules/json.hpp"
 
 namespace vamrules::cli {
 namespace {
@@ -29,27 +29,6 @@ struct SqlOptions {
 
 std::string jsonString(const std::string& text) {
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-// Stand-in until the data layer's variantToJson lands: exact numerics keep their scale.
-std::string valueJson(const Variant& value) {
-    switch (value.type()) {
-        case VariantType::Empty: return R"({"empty":true})";
-        case VariantType::Null: return "null";
-        case VariantType::Boolean: return value.toBool() ? "true" : "false";
-        case VariantType::Int16:
-        case VariantType::Int32:
-        case VariantType::Int64:
-        case VariantType::Decimal:
-        case VariantType::Currency: return value.toText();
-        case VariantType::Single:
-        case VariantType::Double: {
-            char buffer[32];
-            const auto result = std::to_chars(buffer, buffer + sizeof buffer, value.toDouble());
-            return std::string(buffer, result.ptr);
-        }
-        default: return jsonString(value.toText());
-    }
 }
 
 std::string readStatements(const SqlOptions& options) {
@@ -77,7 +56,7 @@ void writeResult(std::ostream& out, Recordset& recordset) {
     for (bool first = true; !recordset.eof(); recordset.moveNext(), first = false) {
         out << (first ? "[" : ",[");
         for (std::size_t i = 0; i < recordset.fieldCount(); ++i) {
-            out << (i ? "," : "") << valueJson(recordset.field(i).value());
+            out << (i ? "," : "") << variantToJson(recordset.field(i).value());
         }
         out << ']';
     }
