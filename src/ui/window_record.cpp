@@ -24,7 +24,10 @@ WindowRecord Snapshot(const Window& window) {
     const auto grids = window.grids();
     if (grids.empty()) return record;
     const GridView& grid = *grids.front();
-    for (int c = grid.fixedCols(); c < grid.cols(); ++c) record.columns.push_back(grid.colKey(c));
+    for (int c = grid.fixedCols(); c < grid.cols(); ++c) {
+        record.columns.push_back(grid.colKey(c));
+        record.widths.push_back(grid.colWidth(c));
+    }
     for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
         std::vector<std::string> row;
         for (int c = grid.fixedCols(); c < grid.cols(); ++c) row.push_back(grid.textMatrix(r, c));
@@ -46,7 +49,7 @@ nlohmann::json ToJson(const WindowRecord& record) {
         entry["color"] = cell.style.foreColor ? nlohmann::json(HexColor(*cell.style.foreColor)) : nlohmann::json(nullptr);
         styles.push_back(std::move(entry));
     }
-    return {{"name", record.name},       {"caption", record.caption}, {"columns", record.columns},
+    return {{"name", record.name},       {"caption", record.caption}, {"columns", record.columns}, {"widths", record.widths},
             {"rows", record.rows},       {"styles", std::move(styles)}, {"exports", record.exports},
             {"left", record.rect.left},  {"top", record.rect.top},     {"width", record.rect.width},
             {"height", record.rect.height}, {"state", static_cast<int>(record.state)}};

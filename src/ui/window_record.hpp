@@ -1,6 +1,6 @@
 // What a presenter reports about a window it showed: name, caption, the first grid's columns
 // (keys of the data columns, in display order), its rows as shown, the cells with a style of their
-// own, the workbooks exported while it was open, and its rectangle and state when shown.
+// own, the column widths, the workbooks exported while it was open, and its rectangle and state when shown.
 // Row and column numbers in styles are the grid's (row k is record k; column 0 is the fixed one).
 #pragma once
 
@@ -23,6 +23,7 @@ struct WindowRecord {
     std::string name;
     std::string caption;
     std::vector<std::string> columns;
+    std::vector<int> widths;  // twips, one per column above
     std::vector<std::vector<std::string>> rows;
     std::vector<StyledCell> styles;
     std::vector<std::string> exports;
@@ -33,7 +34,7 @@ struct WindowRecord {
 // The window as it stands now.
 WindowRecord Snapshot(const Window& window);
 
-// {"name", "caption", "columns", "rows", "styles": [{"row", "col", "color": "#RRGGBB", "bold"}],
+// {"name", "caption", "columns", "widths", "rows", "styles": [{"row", "col", "color": "#RRGGBB", "bold"}],
 //  "exports", "left", "top", "width", "height", "state"}
 nlohmann::json ToJson(const WindowRecord& record);
 
