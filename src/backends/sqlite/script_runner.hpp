@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -35,8 +36,10 @@ public:
     std::vector<ResultSet> run(std::string_view tsql);
 
 private:
+    struct Impl;
     sqlite3* db_;
     ProcedureHandler procedures_;
+    std::shared_ptr<Impl> impl_;  // the catalog read from db and the translations already made
 };
 
 }  // namespace vamrules::sqlite

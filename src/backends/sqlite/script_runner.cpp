@@ -1,0 +1,274 @@
+// Runs T-SQL on SQLite; see script_runner.hpp. The whole text is parsed first, so a syntax error
+// anywhere stops the script before its first statement runs. Each statement is then printed
+// against the catalog as it is at that moment and run; IF ... ELSE and procedure calls are
+// carried out here. Statements the printer splits in several (SELECT ... INTO, ALTER COLUMN) run
+// inside a savepoint so they take effect whole or not at all.
+#include "backends/sqlite/script_runner.hpp"
+
+#include <sqlite3.h>
+
+#include <limits>
+
+#include "backends/sqlite/sqlite_catalog.hpp"
+#include "backends/sqlite/sqlite_functions.hpp"
+#include "tsql/diagnostics.hpp"
+#include "tsql/parser.hpp"
+#include "tsql/sqlite_printer.hpp"
+#include "vamrules/error.hpp"
+
+namespace vamrules::sqlite {
+
+namespace {
+
+using tsql::SqlType;
+using tsql::TypeKind;
+
+[[noreturn]] void throwEngineError(sqlite3* db) {
+    const char* message = sqlite3_errmsg(db);
+    if (auto carried = functionError(message)) throw Error(carried->number, carried->description, "SQLite");
+    throw Error(sqlite3_extended_errcode(db), message, "SQLite");
+}
+
+void execute(sqlite3* db, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throwEngineError(db);
+}
+
+class Prepared {
+public:
+    Prepared(sqlite3* db, const std::string& sql) : db_(db) {
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, &tail) != SQLITE_OK) {
+            throwEngineError(db);
+        }
+    }
+    ~Prepared() { sqlite3_finalize(stmt_); }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+
+    bool step() {
+        int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) throwEngineError(db_);
+        return false;
+    }
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+std::string columnText(sqlite3_stmt* stmt, int i) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))) : std::string();
+}
+
+Decimal columnDecimal(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER: return Decimal(static_cast<std::int64_t>(sqlite3_column_int64(stmt, i)));
+        case SQLITE_FLOAT: return Decimal::fromDouble(sqlite3_column_double(stmt, i));
+        default: {
+            auto parsed = Decimal::parse(columnText(stmt, i));
+            if (!parsed) throw Error(8114, "Error converting data type varchar to numeric.", "SQLite");
+            return *parsed;
+        }
+    }
+}
+
+// A value of the row as the data layer holds a value of the column's T-SQL type.
+Variant columnValue(sqlite3_stmt* stmt, int i, const SqlType& type) {
+    const int stored = sqlite3_column_type(stmt, i);
+    if (stored == SQLITE_NULL) return Variant::null();
+    switch (type.kind) {
+        case TypeKind::Decimal: return columnDecimal(stmt, i).rescaled(type.scale);
+        case TypeKind::Money:
+        case TypeKind::SmallMoney: return Variant::currency(columnDecimal(stmt, i).rescaled(4));
+        case TypeKind::Int: return static_cast<std::int32_t>(columnDecimal(stmt, i).toInt64());
+        case TypeKind::SmallInt:
+        case TypeKind::TinyInt: return static_cast<std::int16_t>(columnDecimal(stmt, i).toInt64());
+        case TypeKind::BigInt: return static_cast<std::int64_t>(columnDecimal(stmt, i).toInt64());
+        case TypeKind::Bit: return sqlite3_column_int64(stmt, i) != 0;
+        case TypeKind::Real: return static_cast<float>(sqlite3_column_double(stmt, i));
+        case TypeKind::Float: return sqlite3_column_double(stmt, i);
+        case TypeKind::DateTime:
+        case TypeKind::SmallDateTime:
+        case TypeKind::Date:
+            if (auto date = DateTime::parse(columnText(stmt, i))) return *date;
+            return columnText(stmt, i);
+        case TypeKind::Guid: return Variant::guid(columnText(stmt, i));
+        case TypeKind::Unknown:
+        case TypeKind::Null:
+            if (stored == SQLITE_INTEGER) {
+                std::int64_t value = sqlite3_column_int64(stmt, i);
+                if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) {
+                    return static_cast<std::int32_t>(value);
+                }
+                return value;
+            }
+            if (stored == SQLITE_FLOAT) return sqlite3_column_double(stmt, i);
+            return columnText(stmt, i);
+        default: return columnText(stmt, i);
+    }
+}
+
+// A column whose T-SQL type was not known when printed is described by the values it holds.
+void describeUnknown(tsql::OutputColumn& column, const std::vector<std::vector<Variant>>& rows, std::size_t index,
+                     FieldDefinition& field) {
+    bool anyText = false, anyDouble = false, anyBig = false, anyValue = false;
+    int longest = 0;
+    for (const auto& row : rows) {
+        const Variant& v = row[index];
+        if (v.isNull()) continue;
+        anyValue = true;
+        switch (v.type()) {
+            case VariantType::Int32: break;
+            case VariantType::Int64: anyBig = true; break;
+            case VariantType::Double: anyDouble = true; break;
+            default:
+                anyText = true;
+                longest = std::max(longest, static_cast<int>(v.toText().size()));
+        }
+    }
+    SqlType type = SqlType::text(TypeKind::VarChar, std::max(longest, 1));
+    if (anyValue && !anyText) type = SqlType::of(anyDouble ? TypeKind::Float : (anyBig ? TypeKind::BigInt : TypeKind::Int));
+    column.type = type;
+    tsql::describeField(type, field);
+}
+
+Variant argumentValue(const tsql::Expr& value, const tsql::Position& position) {
+    switch (value.kind) {
+        case tsql::ExprKind::String:
+        case tsql::ExprKind::Column: return value.text;  // p_DropTable ##Z1: a bare name is text
+        case tsql::ExprKind::Null: return Variant::null();
+        case tsql::ExprKind::Number: {
+            tsql::SqlType type = tsql::numberLiteralType(value.text);
+            if (type.kind == TypeKind::Int) return static_cast<std::int32_t>(std::stol(value.text));
+            if (type.kind == TypeKind::Decimal) {
+                if (auto number = Decimal::parse(value.text)) return *number;
+            }
+            return std::stod(value.text);
+        }
+        default: tsql::unsupported("procedure argument", position, "SQLite");
+    }
+}
+
+}  // namespace
+
+struct ScriptRunner::Impl {
+    explicit Impl(sqlite3* db) : catalog(db) {}
+    SqliteCatalog catalog;
+};
+
+ScriptRunner::ScriptRunner(sqlite3* db, ProcedureHandler procedures)
+    : db_(db), procedures_(std::move(procedures)), impl_(std::make_shared<Impl>(db)) {
+    registerFunctions(db);
+}
+
+namespace {
+
+class Run {
+public:
+    Run(sqlite3* db, SqliteCatalog& catalog, const ProcedureHandler& procedures, std::vector<ResultSet>& results)
+        : db_(db), catalog_(catalog), procedures_(procedures), results_(results) {}
+
+    void statement(const tsql::Statement& s) {
+        switch (s.kind) {
+            case tsql::StatementKind::If: {
+                catalog_.refresh();
+                tsql::SqlitePrinter printer(catalog_);
+                Prepared condition(db_, printer.printCondition(*s.condition));
+                bool holds = condition.step() && sqlite3_column_int(condition.get(), 0) != 0;
+                if (holds) {
+                    statement(*s.body[0]);
+                } else if (s.body.size() > 1) {
+                    statement(*s.body[1]);
+                }
+                return;
+            }
+            case tsql::StatementKind::Block:
+                for (const auto& inner : s.body) statement(*inner);
+                return;
+            case tsql::StatementKind::Call: {
+                Parameters parameters;
+                for (std::size_t i = 0; i < s.arguments.size(); ++i) {
+                    const tsql::CallArgument& argument = s.arguments[i];
+                    std::string name = argument.name.empty() ? "@" + std::to_string(i + 1) : argument.name;
+                    parameters[name] = argumentValue(*argument.value, argument.value->position);
+                }
+                if (!procedures_) throw Error(2812, "Could not find stored procedure '" + s.target.name() + "'.", "SQLite");
+                for (ResultSet& set : procedures_(s.target.name(), parameters)) results_.push_back(std::move(set));
+                return;
+            }
+            default: {
+                catalog_.refresh();
+                tsql::SqlitePrinter printer(catalog_);
+                translation(printer.print(s));
+            }
+        }
+    }
+
+private:
+    void translation(const tsql::Translation& t) {
+        if (!t.atomic) {
+            for (const tsql::Step& step : t.steps) run(step);
+            return;
+        }
+        execute(db_, "SAVEPOINT tsql_statement");
+        try {
+            for (const tsql::Step& step : t.steps) run(step);
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK TO tsql_statement; RELEASE tsql_statement", nullptr, nullptr, nullptr);
+            throw;
+        }
+        execute(db_, "RELEASE tsql_statement");
+    }
+
+    void run(const tsql::Step& step) {
+        Prepared prepared(db_, step.sql);
+        if (!step.returnsRows) {
+            while (prepared.step()) {
+            }
+            return;
+        }
+        sqlite3_stmt* stmt = prepared.get();
+        ResultSet set;
+        std::vector<tsql::OutputColumn> columns = step.columns;
+        const int count = sqlite3_column_count(stmt);
+        columns.resize(static_cast<std::size_t>(count));
+        while (prepared.step()) {
+            std::vector<Variant> row;
+            row.reserve(static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i) row.push_back(columnValue(stmt, i, columns[static_cast<std::size_t>(i)].type));
+            set.rows.push_back(std::move(row));
+        }
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            FieldDefinition field;
+            field.name = columns[i].name;
+            field.baseTable = columns[i].baseTable;
+            if (columns[i].type.isKnown()) {
+                tsql::describeField(columns[i].type, field);
+            } else {
+                describeUnknown(columns[i], set.rows, i, field);
+            }
+            set.fields.push_back(std::move(field));
+        }
+        results_.push_back(std::move(set));
+    }
+
+    sqlite3* db_;
+    SqliteCatalog& catalog_;
+    const ProcedureHandler& procedures_;
+    std::vector<ResultSet>& results_;
+};
+
+}  // namespace
+
+std::vector<ResultSet> ScriptRunner::run(std::string_view tsql) {
+    const tsql::Script script = tsql::parse(tsql);
+    std::vector<ResultSet> results;
+    Run runner(db_, impl_->catalog, procedures_, results);
+    for (const auto& statement : script.statements) runner.statement(*statement);
+    return results;
+}
+
+}  // namespace vamrules::sqlite

@@ -1,0 +1,112 @@
+// Reading the catalog from SQLite's schema tables and table_info; see sqlite_catalog.hpp.
+#include "backends/sqlite/sqlite_catalog.hpp"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#include "vamrules/error.hpp"
+
+namespace vamrules::sqlite {
+
+namespace {
+
+// A prepared query of the catalog; finalized when it goes out of scope.
+class Query {
+public:
+    Query(sqlite3* db, const std::string& sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK) fail();
+    }
+    ~Query() { sqlite3_finalize(stmt_); }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Query& bind(int index, std::string_view text) {
+        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    bool step() {
+        int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) fail();
+        return false;
+    }
+    std::string text(int column) const {
+        const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return value ? std::string(value, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
+    }
+    bool isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+    int integer(int column) const { return sqlite3_column_int(stmt_, column); }
+
+private:
+    [[noreturn]] void fail() { throw Error(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_), "SQLite"); }
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+int schemaVersion(sqlite3* db, const char* schema) {
+    Query version(db, std::string("PRAGMA ") + schema + ".schema_version");
+    return version.step() ? version.integer(0) : 0;
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; });
+    return out;
+}
+
+}  // namespace
+
+void SqliteCatalog::refresh() {
+    int mainVersion = schemaVersion(db_, "main");
+    int tempVersion = schemaVersion(db_, "temp");
+    if (mainVersion != mainVersion_ || tempVersion != tempVersion_) {
+        mainVersion_ = mainVersion;
+        tempVersion_ = tempVersion;
+        tables_.clear();
+        ++generation_;
+    }
+}
+
+const tsql::CatalogTable* SqliteCatalog::find(std::string_view name) {
+    std::string key = lower(name);
+    auto found = tables_.find(key);
+    if (found == tables_.end()) {
+        std::optional<tsql::CatalogTable> table = load(name, "temp");
+        if (!table) table = load(name, "main");
+        found = tables_.emplace(key, std::move(table)).first;
+    }
+    return found->second ? &*found->second : nullptr;
+}
+
+std::optional<tsql::CatalogTable> SqliteCatalog::load(std::string_view name, const char* schema) {
+    const std::string prefix = std::string("\"") + schema + "\".";
+    Query object(db_, "SELECT \"name\", \"type\" FROM " + prefix +
+                          "\"sqlite_master\" WHERE \"type\" IN ('table', 'view') AND \"name\" = ?1 COLLATE NOCASE");
+    object.bind(1, name);
+    if (!object.step()) return std::nullopt;
+    tsql::CatalogTable table;
+    table.name = object.text(0);
+    table.view = object.text(1) == "view";
+    table.temporary = std::string_view(schema) == "temp";
+
+    Query columns(db_, "SELECT \"name\", \"type\", \"notnull\", \"dflt_value\", \"pk\" FROM pragma_table_info(?1, ?2)");
+    columns.bind(1, table.name).bind(2, schema);
+    while (columns.step()) {
+        tsql::CatalogColumn column;
+        column.name = columns.text(0);
+        column.declared = columns.text(1);
+        column.type = tsql::parseDeclaredType(column.declared);
+        column.notNull = columns.integer(2) != 0;
+        if (!columns.isNull(3)) column.defaultSql = columns.text(3);
+        column.primaryKey = columns.integer(4) != 0;
+        table.columns.push_back(std::move(column));
+    }
+    Query indexes(db_, "SELECT \"sql\" FROM " + prefix +
+                           "\"sqlite_master\" WHERE \"type\" = 'index' AND \"tbl_name\" = ?1 AND \"sql\" IS NOT NULL");
+    indexes.bind(1, table.name);
+    while (indexes.step()) table.indexSql.push_back(indexes.text(0));
+    return table;
+}
+
+}  // namespace vamrules::sqlite

@@ -1,0 +1,38 @@
+// The adapter's catalog read from a SQLite database: tables and views of the temp schema (## and #
+// tables) and of main, with the declared T-SQL type of every column as kept in the schema. What it
+// read is kept until the schema changes (SQLite's schema_version of either schema), so a table
+// made by one statement of a script is known to the next.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "tsql/printer.hpp"
+
+struct sqlite3;
+
+namespace vamrules::sqlite {
+
+class SqliteCatalog final : public tsql::Catalog {
+public:
+    explicit SqliteCatalog(sqlite3* db) : db_(db) {}
+
+    // Forgets what was read when the schema changed since the last call.
+    void refresh();
+    // Changes whenever refresh() saw a changed schema; part of a cached translation's key.
+    long long generation() const { return generation_; }
+
+    const tsql::CatalogTable* find(std::string_view name) override;
+
+private:
+    std::optional<tsql::CatalogTable> load(std::string_view name, const char* schema);
+
+    sqlite3* db_;
+    int mainVersion_ = -1;
+    int tempVersion_ = -1;
+    long long generation_ = 0;
+    std::map<std::string, std::optional<tsql::CatalogTable>, std::less<>> tables_;  // by lower-case name
+};
+
+}  // namespace vamrules::sqlite

@@ -1,0 +1,196 @@
+// The syntax tree of the T-SQL the component sends: one tree for every engine. Nodes are plain
+// structs owned through unique_ptr; every node keeps the position where it starts so that a
+// printer can name the place of a construct it cannot print. Statements also keep the byte span
+// of their text, which is what the SQL Server printer gives back unchanged.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tsql/lexer.hpp"
+#include "tsql/types.hpp"
+
+namespace vamrules::tsql {
+
+struct Query;
+struct Expr;
+using ExprPtr = std::unique_ptr<Expr>;
+
+// A dotted name: tempdb.dbo.sysobjects is {"tempdb", "dbo", "sysobjects"}; the last part is the object.
+struct ObjectName {
+    std::vector<std::string> parts;
+    Position position;
+    const std::string& name() const { return parts.back(); }
+    std::string text() const;  // parts joined by "."
+};
+
+enum class ExprKind {
+    Number,     // text: as written
+    String,     // text: the value; national: N'...'
+    Null,
+    Column,     // qualifier (0 to 3 parts) and text = column name
+    Star,       // * or A.* in a select list (qualifier)
+    Variable,   // @name
+    Unary,      // text: "-", "+", "~", "NOT"; args[0]
+    Binary,     // text: "+", "-", "*", "/", "%", "=", "<>", "<", ">", "<=", ">=", "AND", "OR", "&", "|", "^"
+    Function,   // text: name as written (upper-cased in `upperName`); args; star for COUNT(*); distinct
+    Cast,       // CAST(args[0] AS type) and CONVERT(type, args[0] [, args[1]])
+    Case,       // args: [operand] then WHEN/THEN pairs then [ELSE]; hasOperand, hasElse
+    In,         // args[0] IN (args[1..]) or IN (query); negated
+    Exists,     // EXISTS (query)
+    Between,    // args[0] BETWEEN args[1] AND args[2]; negated
+    Like,       // args[0] LIKE args[1] [ESCAPE args[2]]; negated
+    IsNull,     // args[0] IS [NOT] NULL; negated
+    Subquery,   // (query) as a value
+};
+
+struct Expr {
+    ExprKind kind = ExprKind::Null;
+    Position position;
+    std::string text;
+    std::string upperName;  // Function: the name in upper case, for matching
+    bool national = false;
+    std::vector<std::string> qualifier;
+    std::vector<ExprPtr> args;
+    bool star = false;
+    bool distinct = false;
+    bool negated = false;
+    bool hasOperand = false;
+    bool hasElse = false;
+    SqlType type;  // Cast: the target type
+    std::unique_ptr<Query> query;
+};
+
+struct TableHint {
+    std::string text;
+    Position position;
+};
+
+struct TableRef;
+using TableRefPtr = std::unique_ptr<TableRef>;
+
+enum class JoinKind { Inner, Left, Right, Full, Cross };
+
+struct TableRef {
+    enum class Kind { Table, Derived, Join } kind = Kind::Table;
+    Position position;
+    ObjectName table;              // Table
+    std::unique_ptr<Query> query;  // Derived
+    std::string alias;
+    std::vector<TableHint> hints;
+    // Join
+    JoinKind join = JoinKind::Inner;
+    TableRefPtr left, right;
+    ExprPtr on;
+};
+
+struct SelectItem {
+    ExprPtr expr;           // null for IDENTITY(type, seed, increment)
+    std::string alias;      // empty when none was given
+    Position position;
+    bool identity = false;  // IDENTITY(int,1,1) AS ID in SELECT ... INTO
+    SqlType identityType;
+    long long seed = 1, increment = 1;
+};
+
+struct OrderItem {
+    ExprPtr expr;
+    bool descending = false;
+};
+
+struct Select {
+    Position position;
+    bool distinct = false;
+    ExprPtr top;               // TOP n / TOP (n)
+    bool topPercent = false;
+    bool withTies = false;
+    std::vector<SelectItem> items;
+    std::optional<ObjectName> into;
+    std::vector<TableRefPtr> from;  // comma-separated items
+    ExprPtr where;
+    std::vector<ExprPtr> groupBy;
+    ExprPtr having;
+};
+
+enum class SetOp { UnionAll, Union, Except, Intersect };
+
+// SELECT ... [UNION ALL SELECT ...] [ORDER BY ...]
+struct Query {
+    Position position;
+    std::vector<Select> selects;
+    std::vector<SetOp> ops;  // ops[i] joins selects[i] and selects[i+1]
+    std::vector<OrderItem> orderBy;
+};
+
+struct ColumnDef {
+    std::string name;
+    Position position;
+    SqlType type;
+    std::string typeText;  // as written: kept in the engine's schema
+    bool notNull = false;
+    bool explicitNull = false;
+    bool primaryKey = false;
+    bool unique = false;
+    bool identity = false;
+    long long seed = 1, increment = 1;
+    ExprPtr defaultValue;
+};
+
+struct Statement;
+using StatementPtr = std::unique_ptr<Statement>;
+
+enum class StatementKind {
+    Select, Insert, Update, Delete, Truncate,
+    CreateTable, CreateView, CreateIndex, DropTable, DropView, DropIndex,
+    AlterAdd, AlterColumn, AlterDropColumn,
+    If, Block, Call,
+};
+
+struct Assignment {
+    std::vector<std::string> column;  // [alias.]column
+    Position position;
+    ExprPtr value;
+};
+
+struct CallArgument {
+    std::string name;  // "@x" for a named argument, empty for a positional one
+    ExprPtr value;     // a literal, a variable, or a bare name read as text (Column with no qualifier)
+    bool output = false;
+};
+
+struct Statement {
+    StatementKind kind = StatementKind::Select;
+    Position position;
+    std::size_t endOffset = 0;  // the statement's text is [position.offset, endOffset)
+
+    std::unique_ptr<Query> query;  // Select, Insert ... SELECT, CreateView, If: EXISTS lives in `condition`
+    ObjectName target;             // Insert/Update/Delete/Create/Drop/Alter/Call: the object
+    std::vector<TableHint> targetHints;
+    std::vector<std::string> columns;          // Insert column list, CreateIndex columns, AlterDropColumn
+    std::vector<std::vector<ExprPtr>> values;  // Insert ... VALUES rows
+    bool defaultValues = false;
+    std::vector<Assignment> assignments;       // Update
+    std::vector<TableRefPtr> from;             // Update/Delete ... FROM
+    ExprPtr where;
+    ExprPtr top;                               // UPDATE TOP (n) / DELETE TOP (n)
+    std::vector<ColumnDef> columnDefs;         // CreateTable, AlterAdd, AlterColumn (one)
+    std::vector<std::string> primaryKey;       // CreateTable: table-level PRIMARY KEY (cols)
+    std::vector<std::vector<std::string>> uniqueKeys;
+    std::string indexName;                     // CreateIndex / DropIndex
+    bool uniqueIndex = false;
+    bool ifExists = false;                     // DROP TABLE IF EXISTS
+    std::vector<ObjectName> names;             // DropTable/DropView: every name listed
+    ExprPtr condition;                         // If
+    std::vector<StatementPtr> body;            // Block; If: body[0] then, body[1] else (optional)
+    std::vector<CallArgument> arguments;       // Call
+};
+
+// A parsed script: its statements in order, and the text they came from.
+struct Script {
+    std::string text;
+    std::vector<StatementPtr> statements;
+};
+
+}  // namespace vamrules::tsql

@@ -1,0 +1,221 @@
+// The T-SQL tokenizer; see lexer.hpp. Text is UTF-8: any byte of 0x80 or above is part of an
+// identifier, which is how unquoted Chinese names (AS 数量) are read.
+#include "tsql/lexer.hpp"
+
+#include <cctype>
+
+#include "tsql/diagnostics.hpp"
+
+namespace vamrules::tsql {
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool Token::isWord(std::string_view word) const {
+    return kind == TokenKind::Identifier && equalsIgnoreCase(text, word);
+}
+
+namespace {
+
+bool isIdentifierStart(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@' || c == '#' || c >= 0x80;
+}
+
+bool isIdentifierPart(unsigned char c) {
+    return isIdentifierStart(c) || (c >= '0' && c <= '9') || c == '$';
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+class Lexer {
+public:
+    explicit Lexer(std::string_view text) : text_(text) {}
+
+    std::vector<Token> run() {
+        std::vector<Token> tokens;
+        for (;;) {
+            skipBlanksAndComments();
+            Token token;
+            token.position = position_;
+            if (at_ >= text_.size()) {
+                token.kind = TokenKind::End;
+                token.endOffset = at_;
+                tokens.push_back(std::move(token));
+                return tokens;
+            }
+            readToken(token);
+            token.endOffset = at_;
+            tokens.push_back(std::move(token));
+        }
+    }
+
+private:
+    char peek(std::size_t ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
+
+    void advance() {
+        unsigned char c = static_cast<unsigned char>(text_[at_++]);
+        position_.offset = at_;
+        if (c == '\n') {
+            ++position_.line;
+            position_.column = 1;
+        } else if ((c & 0xC0) != 0x80) {  // continuation bytes of a UTF-8 character do not count
+            ++position_.column;
+        }
+    }
+
+    void skipBlanksAndComments() {
+        for (;;) {
+            char c = peek();
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+                advance();
+            } else if (c == '-' && peek(1) == '-') {
+                while (at_ < text_.size() && peek() != '\n') advance();
+            } else if (c == '/' && peek(1) == '*') {
+                Position start = position_;
+                int depth = 0;
+                do {
+                    if (at_ >= text_.size()) syntaxError("/*", start);
+                    if (peek() == '/' && peek(1) == '*') {
+                        ++depth;
+                        advance();
+                    } else if (peek() == '*' && peek(1) == '/') {
+                        --depth;
+                        advance();
+                    }
+                    advance();
+                } while (depth > 0);
+            } else {
+                return;
+            }
+        }
+    }
+
+    // Reads up to the closing `close`, a doubled `close` standing for one.
+    std::string readQuoted(char close, const Position& start, std::string_view opening) {
+        std::string value;
+        advance();  // the opening quote
+        for (;;) {
+            if (at_ >= text_.size()) syntaxError(opening, start);
+            char c = peek();
+            if (c == close) {
+                if (peek(1) == close) {
+                    value += close;
+                    advance();
+                    advance();
+                    continue;
+                }
+                advance();
+                return value;
+            }
+            value += c;
+            advance();
+        }
+    }
+
+    void readToken(Token& token) {
+        const Position start = position_;
+        char c = peek();
+        if ((c == 'N' || c == 'n') && peek(1) == '\'') {
+            advance();
+            token.kind = TokenKind::NString;
+            token.text = readQuoted('\'', start, "N'");
+            return;
+        }
+        if (c == '\'') {
+            token.kind = TokenKind::String;
+            token.text = readQuoted('\'', start, "'");
+            return;
+        }
+        if (c == '[') {
+            token.kind = TokenKind::QuotedIdentifier;
+            token.text = readQuoted(']', start, "[");
+            return;
+        }
+        if (c == '"') {
+            token.kind = TokenKind::QuotedIdentifier;
+            token.text = readQuoted('"', start, "\"");
+            return;
+        }
+        if (isDigit(c) || (c == '.' && isDigit(peek(1)))) {
+            readNumber(token);
+            return;
+        }
+        if (isIdentifierStart(static_cast<unsigned char>(c))) {
+            token.kind = TokenKind::Identifier;
+            std::size_t begin = at_;
+            while (at_ < text_.size() && isIdentifierPart(static_cast<unsigned char>(peek()))) advance();
+            token.text = std::string(text_.substr(begin, at_ - begin));
+            return;
+        }
+        static constexpr std::string_view kTwoCharacter[] = {"<>", "!=", "<=", ">=", "!<", "!>"};
+        for (std::string_view op : kTwoCharacter) {
+            if (c == op[0] && peek(1) == op[1]) {
+                token.kind = TokenKind::Operator;
+                token.text = std::string(op);
+                advance();
+                advance();
+                return;
+            }
+        }
+        static constexpr std::string_view kOperators = "+-*/%=<>&|^~";
+        static constexpr std::string_view kPunct = "(),.;";
+        if (kOperators.find(c) != std::string_view::npos) {
+            token.kind = TokenKind::Operator;
+        } else if (kPunct.find(c) != std::string_view::npos) {
+            token.kind = TokenKind::Punct;
+        } else {
+            syntaxError(std::string(1, c), start);
+        }
+        token.text = std::string(1, c);
+        advance();
+    }
+
+    void readNumber(Token& token) {
+        token.kind = TokenKind::Number;
+        std::size_t begin = at_;
+        if (peek() == '0' && (peek(1) == 'x' || peek(1) == 'X')) {  // binary constant 0x1F
+            advance();
+            advance();
+            while (std::isxdigit(static_cast<unsigned char>(peek()))) advance();
+        } else {
+            while (isDigit(peek())) advance();
+            if (peek() == '.') {
+                advance();
+                while (isDigit(peek())) advance();
+            }
+            if ((peek() == 'e' || peek() == 'E') &&
+                (isDigit(peek(1)) || ((peek(1) == '+' || peek(1) == '-') && isDigit(peek(2))))) {
+                advance();
+                if (peek() == '+' || peek() == '-') advance();
+                while (isDigit(peek())) advance();
+            }
+        }
+        token.text = std::string(text_.substr(begin, at_ - begin));
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    Position position_;
+};
+
+}  // namespace
+
+std::vector<Token> tokenize(std::string_view text) { return Lexer(text).run(); }
+
+}  // namespace vamrules::tsql

@@ -1,0 +1,49 @@
+// Splits T-SQL text into tokens with their line and column (1-based, columns counted in characters
+// so a position in Chinese text points where an editor shows it). Keywords are not told apart
+// here: they are identifiers that the parser compares without regard to case. Bracketed
+// ([Size]) and double-quoted ("Size") names come out as quoted identifiers, so a reserved word in
+// brackets is never taken for a keyword. Comments and white space are dropped.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vamrules::tsql {
+
+struct Position {
+    int line = 1;
+    int column = 1;
+    std::size_t offset = 0;  // byte offset into the text
+};
+
+enum class TokenKind {
+    Identifier,        // Goods_No, ##Z1234, @Name, 数量, also every keyword
+    QuotedIdentifier,  // [Right], "Size" (text holds the name without quotes)
+    Number,            // 12, 0.5, .5, 1E3 (text as written)
+    String,            // 'abc' (text holds the value, quotes undoubled)
+    NString,           // N'abc'
+    Operator,          // + - * / % = <> != < > <= >= !< !> & | ^ ~
+    Punct,             // ( ) , . ;
+    End,
+};
+
+struct Token {
+    TokenKind kind = TokenKind::End;
+    std::string text;
+    Position position;
+    std::size_t endOffset = 0;  // byte offset just past the token
+
+    bool is(TokenKind k, std::string_view t) const { return kind == k && text == t; }
+    // An unquoted identifier equal to `word` without regard to case (word given in upper case).
+    bool isWord(std::string_view word) const;
+};
+
+// Throws Error(errc::kSyntax) for an unclosed string, name or comment, or a stray character.
+std::vector<Token> tokenize(std::string_view text);
+
+// ASCII upper-case copy; other bytes (UTF-8) unchanged.
+std::string upper(std::string_view text);
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
+
+}  // namespace vamrules::tsql

@@ -1,0 +1,1077 @@
+// The T-SQL parser; see parser.hpp. One method per grammar rule, in the order a statement is read.
+// Reserved words end an alias or a procedure argument list, which is how statements without a
+// separator are told apart.
+#include "tsql/parser.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "tsql/diagnostics.hpp"
+
+namespace vamrules::tsql {
+
+std::string ObjectName::text() const {
+    std::string out;
+    for (const std::string& part : parts) {
+        if (!out.empty()) out += '.';
+        out += part;
+    }
+    return out;
+}
+
+namespace {
+
+constexpr std::array kReserved = {
+    "ADD",       "ALL",      "ALTER",    "AND",        "ANY",       "AS",        "ASC",       "BEGIN",
+    "BETWEEN",   "BREAK",    "BY",       "CASE",       "CHECK",     "CLUSTERED", "COLLATE",   "COLUMN",
+    "COMMIT",    "CONSTRAINT", "CONTINUE", "CREATE",   "CROSS",     "CURRENT",   "DECLARE",   "DEFAULT",
+    "DELETE",    "DESC",     "DISTINCT", "DROP",       "ELSE",      "END",       "ESCAPE",    "EXCEPT",
+    "EXEC",      "EXECUTE",  "EXISTS",   "FETCH",      "FOR",       "FOREIGN",   "FROM",      "FULL",
+    "FUNCTION",  "GO",       "GOTO",     "GROUP",      "HAVING",    "IDENTITY",  "IF",        "IN",
+    "INDEX",     "INNER",    "INSERT",   "INTERSECT",  "INTO",      "IS",        "JOIN",      "KEY",
+    "LEFT",      "LIKE",     "NOT",      "NULL",       "OF",        "OFF",       "ON",        "OPEN",
+    "OPTION",    "OR",       "ORDER",    "OUTER",      "PERCENT",   "PRIMARY",   "PRINT",     "PROC",
+    "PROCEDURE", "RAISERROR", "REFERENCES", "RETURN",  "RIGHT",     "ROLLBACK",  "SELECT",    "SET",
+    "TABLE",     "THEN",     "TO",       "TOP",        "TRAN",      "TRANSACTION", "TRUNCATE", "UNION",
+    "UNIQUE",    "UPDATE",   "USE",      "VALUES",     "VIEW",      "WHEN",      "WHERE",     "WHILE",
+    "WITH",
+};
+
+bool isReserved(const Token& token) {
+    if (token.kind != TokenKind::Identifier) return false;
+    return std::any_of(kReserved.begin(), kReserved.end(), [&](const char* word) { return token.isWord(word); });
+}
+
+class Parser {
+public:
+    explicit Parser(std::string_view text) : text_(text), tokens_(tokenize(text)) {}
+
+    Script run() {
+        Script script;
+        script.text = std::string(text_);
+        for (;;) {
+            while (peek().is(TokenKind::Punct, ";")) next();
+            if (peek().kind == TokenKind::End) break;
+            script.statements.push_back(statement());
+        }
+        return script;
+    }
+
+private:
+    // ---- token helpers ----
+    const Token& peek(std::size_t ahead = 0) const {
+        std::size_t i = std::min(at_ + ahead, tokens_.size() - 1);
+        return tokens_[i];
+    }
+    const Token& next() {
+        const Token& token = tokens_[at_];
+        if (at_ + 1 < tokens_.size()) ++at_;
+        lastEnd_ = token.endOffset;
+        return token;
+    }
+    bool word(std::string_view w, std::size_t ahead = 0) const { return peek(ahead).isWord(w); }
+    bool punct(std::string_view p, std::size_t ahead = 0) const { return peek(ahead).is(TokenKind::Punct, p); }
+    bool op(std::string_view o, std::size_t ahead = 0) const { return peek(ahead).is(TokenKind::Operator, o); }
+    bool acceptWord(std::string_view w) {
+        if (!word(w)) return false;
+        next();
+        return true;
+    }
+    bool acceptPunct(std::string_view p) {
+        if (!punct(p)) return false;
+        next();
+        return true;
+    }
+    [[noreturn]] void fail() const {
+        const Token& token = peek();
+        std::string near = token.kind == TokenKind::End ? std::string("end of text") : tokenText(token);
+        syntaxError(near, token.position);
+    }
+    std::string tokenText(const Token& token) const {
+        return std::string(text_.substr(token.position.offset, token.endOffset - token.position.offset));
+    }
+    void expectWord(std::string_view w) {
+        if (!acceptWord(w)) fail();
+    }
+    void expectPunct(std::string_view p) {
+        if (!acceptPunct(p)) fail();
+    }
+    bool isName(const Token& token) const {
+        return token.kind == TokenKind::QuotedIdentifier || (token.kind == TokenKind::Identifier && !isReserved(token));
+    }
+    std::string name() {
+        if (!isName(peek())) fail();
+        return next().text;
+    }
+    ObjectName objectName() {
+        ObjectName object;
+        object.position = peek().position;
+        object.parts.push_back(name());
+        while (punct(".")) {
+            next();
+            if (punct(".")) {  // tempdb..##x: the schema left out
+                object.parts.emplace_back("dbo");
+                continue;
+            }
+            object.parts.push_back(name());
+        }
+        if (object.parts.size() > 4) syntaxError(object.text(), object.position);
+        return object;
+    }
+    // An alias after AS, or a name that is not a reserved word; a string also names a column.
+    bool optionalAlias(std::string& alias, bool allowString) {
+        if (acceptWord("AS")) {
+            if (allowString && (peek().kind == TokenKind::String || peek().kind == TokenKind::NString)) {
+                alias = next().text;
+                return true;
+            }
+            alias = name();
+            return true;
+        }
+        if (isName(peek()) || (allowString && peek().kind == TokenKind::String)) {
+            alias = next().text;
+            return true;
+        }
+        return false;
+    }
+    ExprPtr node(ExprKind kind, const Position& position) {
+        auto expr = std::make_unique<Expr>();
+        expr->kind = kind;
+        expr->position = position;
+        return expr;
+    }
+
+    // ---- statements ----
+    StatementPtr statement() {
+        const Token& first = peek();
+        StatementPtr result;
+        if (first.isWord("SELECT") || (punct("(") && word("SELECT", 1))) {
+            result = make(StatementKind::Select);
+            result->query = query();
+        } else if (first.isWord("INSERT")) {
+            result = insertStatement();
+        } else if (first.isWord("UPDATE")) {
+            result = updateStatement();
+        } else if (first.isWord("DELETE")) {
+            result = deleteStatement();
+        } else if (first.isWord("TRUNCATE")) {
+            result = make(StatementKind::Truncate);
+            next();
+            expectWord("TABLE");
+            result->target = objectName();
+        } else if (first.isWord("CREATE")) {
+            result = createStatement();
+        } else if (first.isWord("DROP")) {
+            result = dropStatement();
+        } else if (first.isWord("ALTER")) {
+            result = alterStatement();
+        } else if (first.isWord("IF")) {
+            result = ifStatement();
+        } else if (first.isWord("BEGIN")) {
+            result = blockStatement();
+        } else if (first.isWord("EXEC") || first.isWord("EXECUTE")) {
+            result = make(StatementKind::Call);
+            next();
+            callRest(*result);
+        } else if (isName(first) && first.kind == TokenKind::Identifier && first.text[0] != '@') {
+            result = make(StatementKind::Call);
+            callRest(*result);
+        } else {
+            fail();
+        }
+        result->position = first.position;
+        result->endOffset = lastEnd_;
+        return result;
+    }
+
+    StatementPtr make(StatementKind kind) {
+        auto statement = std::make_unique<Statement>();
+        statement->kind = kind;
+        statement->position = peek().position;
+        return statement;
+    }
+
+    void callRest(Statement& call) {
+        call.target = objectName();
+        // Arguments: values separated by commas; a name without quotes is taken as text.
+        auto startsArgument = [this] {
+            const Token& t = peek();
+            return t.kind == TokenKind::String || t.kind == TokenKind::NString || t.kind == TokenKind::Number ||
+                   t.kind == TokenKind::QuotedIdentifier || op("-") || t.isWord("NULL") ||
+                   (t.kind == TokenKind::Identifier && !isReserved(t));
+        };
+        if (!startsArgument()) return;
+        for (;;) {
+            CallArgument argument;
+            if (peek().kind == TokenKind::Identifier && peek().text[0] == '@' && op("=", 1)) {
+                argument.name = next().text;
+                next();
+            }
+            argument.value = callValue();
+            if (word("OUTPUT") || word("OUT")) {
+                next();
+                argument.output = true;
+            }
+            call.arguments.push_back(std::move(argument));
+            if (!acceptPunct(",")) break;
+        }
+    }
+
+    ExprPtr callValue() {
+        const Token& t = peek();
+        if (t.kind == TokenKind::Identifier && t.text[0] != '@' && !t.isWord("NULL")) {
+            ObjectName bare = objectName();  // p_DropTable ##Z1 and p_DropTable dbo.T: the name as text
+            auto value = node(ExprKind::Column, bare.position);
+            value->text = bare.text();
+            return value;
+        }
+        if (t.kind == TokenKind::QuotedIdentifier) {
+            auto value = node(ExprKind::Column, t.position);
+            value->text = next().text;
+            return value;
+        }
+        return unary();
+    }
+
+    StatementPtr insertStatement() {
+        auto insert = make(StatementKind::Insert);
+        next();
+        acceptWord("INTO");
+        insert->target = objectName();
+        tableHints(insert->targetHints, true);
+        if (punct("(") && !word("SELECT", 1)) {
+            next();
+            do {
+                insert->columns.push_back(name());
+            } while (acceptPunct(","));
+            expectPunct(")");
+        }
+        if (acceptWord("VALUES")) {
+            do {
+                expectPunct("(");
+                std::vector<ExprPtr> row;
+                do {
+                    row.push_back(expression());
+                } while (acceptPunct(","));
+                expectPunct(")");
+                insert->values.push_back(std::move(row));
+            } while (acceptPunct(","));
+        } else if (word("DEFAULT")) {
+            next();
+            expectWord("VALUES");
+            insert->defaultValues = true;
+        } else if (word("SELECT") || punct("(")) {
+            insert->query = query();
+        } else {
+            fail();
+        }
+        return insert;
+    }
+
+    ExprPtr optionalTop() {
+        if (!acceptWord("TOP")) return nullptr;
+        if (acceptPunct("(")) {
+            ExprPtr count = expression();
+            expectPunct(")");
+            return count;
+        }
+        if (peek().kind != TokenKind::Number) fail();
+        auto count = node(ExprKind::Number, peek().position);
+        count->text = next().text;
+        return count;
+    }
+
+    StatementPtr updateStatement() {
+        auto update = make(StatementKind::Update);
+        next();
+        update->top = optionalTop();
+        update->target = objectName();
+        tableHints(update->targetHints, true);
+        expectWord("SET");
+        do {
+            Assignment assignment;
+            assignment.position = peek().position;
+            if (peek().kind == TokenKind::Identifier && peek().text[0] == '@') {
+                unsupported("SET " + peek().text, peek().position, "this engine");
+            }
+            assignment.column.push_back(name());
+            while (acceptPunct(".")) assignment.column.push_back(name());
+            if (!op("=")) fail();
+            next();
+            assignment.value = expression();
+            update->assignments.push_back(std::move(assignment));
+        } while (acceptPunct(","));
+        if (acceptWord("FROM")) update->from = tableSources();
+        if (acceptWord("WHERE")) update->where = expression();
+        return update;
+    }
+
+    StatementPtr deleteStatement() {
+        auto remove = make(StatementKind::Delete);
+        next();
+        remove->top = optionalTop();
+        acceptWord("FROM");
+        remove->target = objectName();
+        tableHints(remove->targetHints, true);
+        if (acceptWord("FROM")) remove->from = tableSources();
+        if (acceptWord("WHERE")) remove->where = expression();
+        return remove;
+    }
+
+    StatementPtr createStatement() {
+        next();
+        if (acceptWord("TABLE")) {
+            auto create = make(StatementKind::CreateTable);
+            create->target = objectName();
+            expectPunct("(");
+            do {
+                if (word("CONSTRAINT") || word("PRIMARY") || word("UNIQUE")) {
+                    tableConstraint(*create);
+                } else {
+                    create->columnDefs.push_back(columnDefinition(true));
+                }
+            } while (acceptPunct(","));
+            expectPunct(")");
+            return create;
+        }
+        if (acceptWord("VIEW")) {
+            auto view = make(StatementKind::CreateView);
+            view->target = objectName();
+            if (punct("(")) unsupported("CREATE VIEW column list", peek().position, "this engine");
+            expectWord("AS");
+            view->query = query();
+            return view;
+        }
+        bool unique = acceptWord("UNIQUE");
+        acceptWord("CLUSTERED") || acceptWord("NONCLUSTERED");
+        if (acceptWord("INDEX")) {
+            auto index = make(StatementKind::CreateIndex);
+            index->uniqueIndex = unique;
+            index->indexName = name();
+            expectWord("ON");
+            index->target = objectName();
+            index->columns = nameList(true);
+            return index;
+        }
+        fail();
+    }
+
+    std::vector<std::string> nameList(bool allowOrder) {
+        std::vector<std::string> names;
+        expectPunct("(");
+        do {
+            names.push_back(name());
+            if (allowOrder && !acceptWord("ASC")) acceptWord("DESC");
+        } while (acceptPunct(","));
+        expectPunct(")");
+        return names;
+    }
+
+    void tableConstraint(Statement& create) {
+        if (acceptWord("CONSTRAINT")) name();
+        if (acceptWord("PRIMARY")) {
+            expectWord("KEY");
+            acceptWord("CLUSTERED") || acceptWord("NONCLUSTERED");
+            create.primaryKey = nameList(true);
+        } else if (acceptWord("UNIQUE")) {
+            acceptWord("CLUSTERED") || acceptWord("NONCLUSTERED");
+            create.uniqueKeys.push_back(nameList(true));
+        } else {
+            unsupported(tokenText(peek()) + " constraint", peek().position, "this engine");
+        }
+    }
+
+    SqlType dataType(std::string* written) {
+        const Token& start = peek();
+        std::string typeName = name();
+        if (equalsIgnoreCase(typeName, "DOUBLE") && word("PRECISION")) next();
+        int args[2] = {0, 0};
+        int count = 0;
+        if (acceptPunct("(")) {
+            do {
+                if (acceptWord("MAX")) {
+                    args[count] = -1;
+                } else if (peek().kind == TokenKind::Number) {
+                    args[count] = std::stoi(next().text);
+                } else {
+                    fail();
+                }
+                ++count;
+            } while (count < 2 && acceptPunct(","));
+            expectPunct(")");
+        }
+        std::optional<SqlType> type = typeFromName(typeName, count, args[0], args[1]);
+        if (!type) unsupported("data type " + typeName, start.position, "this engine");
+        if (written) *written = std::string(text_.substr(start.position.offset, lastEnd_ - start.position.offset));
+        return *type;
+    }
+
+    ColumnDef columnDefinition(bool full) {
+        ColumnDef column;
+        column.position = peek().position;
+        column.name = name();
+        column.type = dataType(&column.typeText);
+        for (;;) {
+            if (acceptWord("NULL")) {
+                column.explicitNull = true;
+            } else if (word("NOT") && word("NULL", 1)) {
+                next();
+                next();
+                column.notNull = true;
+            } else if (!full) {
+                break;
+            } else if (acceptWord("COLLATE")) {
+                name();  // the engine's own text comparison applies whatever collation is named
+            } else if (acceptWord("IDENTITY")) {
+                column.identity = true;
+                if (acceptPunct("(")) {
+                    column.seed = signedInteger();
+                    expectPunct(",");
+                    column.increment = signedInteger();
+                    expectPunct(")");
+                }
+            } else if (acceptWord("CONSTRAINT")) {
+                name();
+            } else if (acceptWord("PRIMARY")) {
+                expectWord("KEY");
+                acceptWord("CLUSTERED") || acceptWord("NONCLUSTERED");
+                column.primaryKey = true;
+            } else if (acceptWord("UNIQUE")) {
+                acceptWord("CLUSTERED") || acceptWord("NONCLUSTERED");
+                column.unique = true;
+            } else if (acceptWord("DEFAULT")) {
+                column.defaultValue = unary();
+            } else if (word("CHECK") || word("REFERENCES") || word("FOREIGN")) {
+                unsupported(upper(peek().text) + " constraint", peek().position, "this engine");
+            } else {
+                break;
+            }
+        }
+        return column;
+    }
+
+    long long signedInteger() {
+        bool negative = false;
+        if (op("-")) {
+            next();
+            negative = true;
+        }
+        if (peek().kind != TokenKind::Number) fail();
+        long long value = std::stoll(next().text);
+        return negative ? -value : value;
+    }
+
+    StatementPtr dropStatement() {
+        next();
+        StatementKind kind;
+        if (acceptWord("TABLE")) {
+            kind = StatementKind::DropTable;
+        } else if (acceptWord("VIEW")) {
+            kind = StatementKind::DropView;
+        } else if (acceptWord("INDEX")) {
+            kind = StatementKind::DropIndex;
+        } else {
+            fail();
+        }
+        auto drop = make(kind);
+        if (word("IF") && word("EXISTS", 1)) {
+            next();
+            next();
+            drop->ifExists = true;
+        }
+        do {
+            drop->names.push_back(objectName());
+            if (kind == StatementKind::DropIndex && acceptWord("ON")) {  // DROP INDEX i ON t
+                ObjectName table = objectName();
+                drop->names.back().parts.insert(drop->names.back().parts.begin(), table.name());
+            }
+        } while (acceptPunct(","));
+        drop->target = drop->names.front();
+        return drop;
+    }
+
+    StatementPtr alterStatement() {
+        next();
+        expectWord("TABLE");
+        ObjectName table = objectName();
+        if (acceptWord("ADD")) {
+            auto add = make(StatementKind::AlterAdd);
+            add->target = table;
+            if (word("CONSTRAINT") || word("PRIMARY")) unsupported("ADD CONSTRAINT", peek().position, "this engine");
+            do {
+                add->columnDefs.push_back(columnDefinition(true));
+            } while (acceptPunct(","));
+            return add;
+        }
+        if (acceptWord("ALTER")) {
+            expectWord("COLUMN");
+            auto alter = make(StatementKind::AlterColumn);
+            alter->target = table;
+            alter->columnDefs.push_back(columnDefinition(false));
+            return alter;
+        }
+        if (acceptWord("DROP")) {
+            auto drop = make(StatementKind::AlterDropColumn);
+            drop->target = table;
+            if (!acceptWord("COLUMN")) unsupported("ALTER TABLE DROP " + tokenText(peek()), peek().position, "this engine");
+            do {
+                drop->columns.push_back(name());
+            } while (acceptPunct(","));
+            return drop;
+        }
+        fail();
+    }
+
+    StatementPtr ifStatement() {
+        auto branch = make(StatementKind::If);
+        next();
+        branch->condition = expression();
+        branch->body.push_back(statement());
+        while (punct(";")) next();
+        if (acceptWord("ELSE")) branch->body.push_back(statement());
+        return branch;
+    }
+
+    StatementPtr blockStatement() {
+        auto block = make(StatementKind::Block);
+        next();
+        if (word("TRAN") || word("TRANSACTION")) unsupported("BEGIN TRANSACTION", peek().position, "this engine");
+        for (;;) {
+            while (acceptPunct(";")) {
+            }
+            if (acceptWord("END")) break;
+            if (peek().kind == TokenKind::End) fail();
+            block->body.push_back(statement());
+        }
+        return block;
+    }
+
+    // ---- queries ----
+    std::unique_ptr<Query> query() {
+        auto result = std::make_unique<Query>();
+        result->position = peek().position;
+        if (punct("(")) {  // (SELECT ...) as a whole statement or INSERT source
+            next();
+            auto inner = query();
+            expectPunct(")");
+            if (!word("UNION") && !word("EXCEPT") && !word("INTERSECT") && !word("ORDER")) return inner;
+            unsupported("parenthesised query in a set operation", inner->position, "this engine");
+        }
+        result->selects.push_back(select());
+        for (;;) {
+            if (word("UNION")) {
+                next();
+                result->ops.push_back(acceptWord("ALL") ? SetOp::UnionAll : SetOp::Union);
+            } else if (acceptWord("EXCEPT")) {
+                result->ops.push_back(SetOp::Except);
+            } else if (acceptWord("INTERSECT")) {
+                result->ops.push_back(SetOp::Intersect);
+            } else {
+                break;
+            }
+            if (punct("(")) unsupported("parenthesised query in a set operation", peek().position, "this engine");
+            result->selects.push_back(select());
+        }
+        if (word("ORDER") && word("BY", 1)) {
+            next();
+            next();
+            do {
+                OrderItem item;
+                item.expr = expression();
+                if (acceptWord("DESC")) {
+                    item.descending = true;
+                } else {
+                    acceptWord("ASC");
+                }
+                result->orderBy.push_back(std::move(item));
+            } while (acceptPunct(","));
+        }
+        if (word("OPTION") || word("FOR")) unsupported(upper(peek().text) + " clause", peek().position, "this engine");
+        return result;
+    }
+
+    Select select() {
+        Select s;
+        s.position = peek().position;
+        expectWord("SELECT");
+        if (acceptWord("DISTINCT")) {
+            s.distinct = true;
+        } else {
+            acceptWord("ALL");
+        }
+        s.top = optionalTop();
+        if (s.top) {
+            if (acceptWord("PERCENT")) s.topPercent = true;
+            if (word("WITH") && word("TIES", 1)) {
+                next();
+                next();
+                s.withTies = true;
+            }
+        }
+        do {
+            s.items.push_back(selectItem());
+        } while (acceptPunct(","));
+        if (acceptWord("INTO")) s.into = objectName();
+        if (acceptWord("FROM")) s.from = tableSources();
+        if (acceptWord("WHERE")) s.where = expression();
+        if (word("GROUP") && word("BY", 1)) {
+            next();
+            next();
+            do {
+                s.groupBy.push_back(expression());
+            } while (acceptPunct(","));
+        }
+        if (acceptWord("HAVING")) s.having = expression();
+        return s;
+    }
+
+    SelectItem selectItem() {
+        SelectItem item;
+        item.position = peek().position;
+        if (word("IDENTITY") && punct("(", 1)) {
+            next();
+            next();
+            item.identity = true;
+            item.identityType = dataType(nullptr);
+            if (acceptPunct(",")) {
+                item.seed = signedInteger();
+                expectPunct(",");
+                item.increment = signedInteger();
+            }
+            expectPunct(")");
+            if (!optionalAlias(item.alias, true)) unsupported("IDENTITY without a column name", item.position, "this engine");
+            return item;
+        }
+        const Token& first = peek();
+        bool aliasFirst = (isName(first) || first.kind == TokenKind::String) && op("=", 1);
+        if (aliasFirst) {
+            if (first.kind == TokenKind::Identifier && first.text[0] == '@') {
+                unsupported("variable assignment " + first.text, first.position, "this engine");
+            }
+            item.alias = next().text;
+            next();  // =
+            item.expr = expression();
+            return item;
+        }
+        item.expr = expression(true);
+        if (item.expr->kind != ExprKind::Star) optionalAlias(item.alias, true);
+        return item;
+    }
+
+    std::vector<TableRefPtr> tableSources() {
+        std::vector<TableRefPtr> sources;
+        do {
+            sources.push_back(joinedTable());
+        } while (acceptPunct(","));
+        return sources;
+    }
+
+    TableRefPtr joinedTable() {
+        TableRefPtr left = tablePrimary();
+        for (;;) {
+            JoinKind kind;
+            const Position position = peek().position;
+            if (word("JOIN")) {
+                kind = JoinKind::Inner;
+            } else if (word("INNER") && word("JOIN", 1)) {
+                next();
+                kind = JoinKind::Inner;
+            } else if (word("LEFT") || word("RIGHT") || word("FULL")) {
+                kind = word("LEFT") ? JoinKind::Left : (word("RIGHT") ? JoinKind::Right : JoinKind::Full);
+                next();
+                acceptWord("OUTER");
+                if (!word("JOIN")) fail();
+            } else if (word("CROSS") && word("JOIN", 1)) {
+                next();
+                kind = JoinKind::Cross;
+            } else if (word("CROSS") || word("OUTER")) {
+                unsupported(upper(peek().text) + " APPLY", peek().position, "this engine");
+            } else {
+                return left;
+            }
+            next();  // JOIN
+            auto join = std::make_unique<TableRef>();
+            join->kind = TableRef::Kind::Join;
+            join->position = position;
+            join->join = kind;
+            join->left = std::move(left);
+            join->right = tablePrimary();
+            if (kind != JoinKind::Cross) {
+                expectWord("ON");
+                join->on = expression();
+            }
+            left = std::move(join);
+        }
+    }
+
+    TableRefPtr tablePrimary() {
+        auto ref = std::make_unique<TableRef>();
+        ref->position = peek().position;
+        if (punct("(")) {
+            if (word("SELECT", 1) || punct("(", 1)) {
+                next();
+                ref->kind = TableRef::Kind::Derived;
+                ref->query = query();
+                expectPunct(")");
+                if (!optionalAlias(ref->alias, false)) {
+                    unsupported("derived table without an alias", ref->position, "this engine");
+                }
+                return ref;
+            }
+            next();
+            TableRefPtr inner = joinedTable();
+            expectPunct(")");
+            return inner;
+        }
+        ref->kind = TableRef::Kind::Table;
+        ref->table = objectName();
+        if (!word("WITH")) optionalAlias(ref->alias, false);
+        tableHints(ref->hints, false);
+        return ref;
+    }
+
+    // WITH (NOLOCK, ...) or the older (NOLOCK) form after a table name.
+    void tableHints(std::vector<TableHint>& hints, bool afterTarget) {
+        bool withWord = word("WITH") && punct("(", 1);
+        bool bare = punct("(") && peek(1).kind == TokenKind::Identifier && !word("SELECT", 1) && !afterTarget;
+        if (!withWord && !bare) return;
+        if (withWord) next();
+        next();  // (
+        do {
+            TableHint hint;
+            hint.position = peek().position;
+            hint.text = upper(name());
+            if (acceptPunct("(")) {  // INDEX(IX_Name)
+                int depth = 1;
+                while (depth > 0 && peek().kind != TokenKind::End) {
+                    if (punct("(")) ++depth;
+                    if (punct(")")) --depth;
+                    next();
+                }
+            } else if (op("=")) {
+                next();
+                next();
+            }
+            hints.push_back(std::move(hint));
+        } while (acceptPunct(","));
+        expectPunct(")");
+    }
+
+    // ---- expressions ----
+    ExprPtr expression(bool allowStar = false) {
+        allowStar_ = allowStar;
+        return orExpression();
+    }
+
+    ExprPtr binary(std::string op, ExprPtr left, ExprPtr right, const Position& position) {
+        auto expr = node(ExprKind::Binary, position);
+        expr->text = std::move(op);
+        expr->args.push_back(std::move(left));
+        expr->args.push_back(std::move(right));
+        return expr;
+    }
+
+    ExprPtr orExpression() {
+        ExprPtr left = andExpression();
+        while (word("OR")) {
+            Position position = next().position;
+            left = binary("OR", std::move(left), andExpression(), position);
+        }
+        return left;
+    }
+
+    ExprPtr andExpression() {
+        ExprPtr left = notExpression();
+        while (word("AND")) {
+            Position position = next().position;
+            left = binary("AND", std::move(left), notExpression(), position);
+        }
+        return left;
+    }
+
+    ExprPtr notExpression() {
+        if (word("NOT")) {
+            auto expr = node(ExprKind::Unary, next().position);
+            expr->text = "NOT";
+            expr->args.push_back(notExpression());
+            return expr;
+        }
+        return predicate();
+    }
+
+    ExprPtr predicate() {
+        if (word("EXISTS")) {
+            auto expr = node(ExprKind::Exists, next().position);
+            expectPunct("(");
+            expr->query = query();
+            expectPunct(")");
+            return expr;
+        }
+        ExprPtr left = additive();
+        static constexpr std::string_view kComparisons[] = {"=", "<>", "!=", "<", ">", "<=", ">=", "!<", "!>"};
+        for (std::string_view comparison : kComparisons) {
+            if (op(comparison)) {
+                Position position = next().position;
+                if (word("ALL") || word("ANY") || word("SOME")) {
+                    unsupported(upper(peek().text) + " comparison", peek().position, "this engine");
+                }
+                std::string normal(comparison);
+                if (normal == "!=") normal = "<>";
+                if (normal == "!<") normal = ">=";
+                if (normal == "!>") normal = "<=";
+                return binary(normal, std::move(left), additive(), position);
+            }
+        }
+        bool negated = false;
+        Position position = peek().position;
+        if (word("NOT") && (word("IN", 1) || word("BETWEEN", 1) || word("LIKE", 1))) {
+            next();
+            negated = true;
+        }
+        if (acceptWord("IN")) {
+            auto expr = node(ExprKind::In, position);
+            expr->negated = negated;
+            expr->args.push_back(std::move(left));
+            expectPunct("(");
+            if (word("SELECT")) {
+                expr->query = query();
+            } else {
+                do {
+                    expr->args.push_back(expression());
+                } while (acceptPunct(","));
+            }
+            expectPunct(")");
+            return expr;
+        }
+        if (acceptWord("BETWEEN")) {
+            auto expr = node(ExprKind::Between, position);
+            expr->negated = negated;
+            expr->args.push_back(std::move(left));
+            expr->args.push_back(additive());
+            expectWord("AND");
+            expr->args.push_back(additive());
+            return expr;
+        }
+        if (acceptWord("LIKE")) {
+            auto expr = node(ExprKind::Like, position);
+            expr->negated = negated;
+            expr->args.push_back(std::move(left));
+            expr->args.push_back(additive());
+            if (acceptWord("ESCAPE")) expr->args.push_back(additive());
+            return expr;
+        }
+        if (negated) fail();
+        if (acceptWord("IS")) {
+            auto expr = node(ExprKind::IsNull, position);
+            expr->negated = acceptWord("NOT");
+            expectWord("NULL");
+            expr->args.push_back(std::move(left));
+            return expr;
+        }
+        return left;
+    }
+
+    ExprPtr additive() {
+        ExprPtr left = multiplicative();
+        for (;;) {
+            const Token& t = peek();
+            if (t.kind != TokenKind::Operator || (t.text != "+" && t.text != "-" && t.text != "&" && t.text != "|" &&
+                                                  t.text != "^")) {
+                return left;
+            }
+            std::string o = t.text;
+            Position position = next().position;
+            left = binary(o, std::move(left), multiplicative(), position);
+        }
+    }
+
+    ExprPtr multiplicative() {
+        ExprPtr left = unary();
+        for (;;) {
+            const Token& t = peek();
+            if (t.kind != TokenKind::Operator || (t.text != "*" && t.text != "/" && t.text != "%")) return left;
+            std::string o = t.text;
+            Position position = next().position;
+            left = binary(o, std::move(left), unary(), position);
+        }
+    }
+
+    ExprPtr unary() {
+        if (op("-") || op("+") || op("~")) {
+            const Token& t = next();
+            // A minus in front of a number is part of the literal: -1 stays INT, -0.5 NUMERIC(1,1).
+            if (t.text == "-" && peek().kind == TokenKind::Number) {
+                auto number = node(ExprKind::Number, t.position);
+                number->text = "-" + next().text;
+                return number;
+            }
+            auto expr = node(ExprKind::Unary, t.position);
+            expr->text = t.text;
+            expr->args.push_back(unary());
+            return expr;
+        }
+        return primary();
+    }
+
+    ExprPtr primary() {
+        const Token& t = peek();
+        bool allowStar = allowStar_;
+        allowStar_ = false;
+        switch (t.kind) {
+            case TokenKind::Number: {
+                auto expr = node(ExprKind::Number, t.position);
+                expr->text = next().text;
+                return expr;
+            }
+            case TokenKind::String:
+            case TokenKind::NString: {
+                auto expr = node(ExprKind::String, t.position);
+                expr->national = t.kind == TokenKind::NString;
+                expr->text = next().text;
+                return expr;
+            }
+            case TokenKind::Punct:
+                if (t.text == "(") {
+                    Position position = next().position;
+                    if (word("SELECT")) {
+                        auto expr = node(ExprKind::Subquery, position);
+                        expr->query = query();
+                        expectPunct(")");
+                        return expr;
+                    }
+                    ExprPtr inner = expression();
+                    expectPunct(")");
+                    return inner;
+                }
+                break;
+            case TokenKind::Operator:
+                if (t.text == "*" && allowStar) {
+                    auto expr = node(ExprKind::Star, next().position);
+                    return expr;
+                }
+                break;
+            case TokenKind::QuotedIdentifier:
+            case TokenKind::Identifier:
+                return namedPrimary(allowStar);
+            case TokenKind::End:
+                break;
+        }
+        fail();
+    }
+
+    ExprPtr namedPrimary(bool allowStar) {
+        const Token& t = peek();
+        Position position = t.position;
+        if (t.kind == TokenKind::Identifier) {
+            if (t.isWord("NULL")) {
+                next();
+                return node(ExprKind::Null, position);
+            }
+            if (t.isWord("CASE")) return caseExpression();
+            if (t.isWord("CAST") && punct("(", 1)) {
+                next();
+                next();
+                auto expr = node(ExprKind::Cast, position);
+                expr->args.push_back(expression());
+                expectWord("AS");
+                expr->type = dataType(nullptr);
+                expectPunct(")");
+                return expr;
+            }
+            if (t.isWord("CONVERT") && punct("(", 1)) {
+                next();
+                next();
+                auto expr = node(ExprKind::Cast, position);
+                expr->type = dataType(nullptr);
+                expectPunct(",");
+                expr->args.push_back(expression());
+                if (acceptPunct(",")) expr->args.push_back(expression());
+                expectPunct(")");
+                return expr;
+            }
+            if (t.text[0] == '@') {
+                auto expr = node(ExprKind::Variable, position);
+                expr->text = next().text;
+                return expr;
+            }
+            // A reserved word can only start a function call here (LEFT(...), RIGHT(...)).
+            if (isReserved(t) && !punct("(", 1)) fail();
+        }
+        std::vector<std::string> parts;
+        parts.push_back(next().text);
+        while (punct(".")) {
+            next();
+            if (op("*") && allowStar) {
+                next();
+                auto star = node(ExprKind::Star, position);
+                star->qualifier = std::move(parts);
+                return star;
+            }
+            if (!isName(peek())) fail();
+            parts.push_back(next().text);
+        }
+        if (punct("(") && t.kind == TokenKind::Identifier) return functionCall(std::move(parts), position);
+        auto column = node(ExprKind::Column, position);
+        column->text = parts.back();
+        parts.pop_back();
+        column->qualifier = std::move(parts);
+        return column;
+    }
+
+    ExprPtr functionCall(std::vector<std::string> parts, const Position& position) {
+        auto call = node(ExprKind::Function, position);
+        call->text = parts.back();
+        parts.pop_back();
+        call->qualifier = std::move(parts);
+        call->upperName = upper(call->text);
+        expectPunct("(");
+        if (op("*")) {
+            next();
+            call->star = true;
+        } else if (!punct(")")) {
+            if (acceptWord("DISTINCT")) {
+                call->distinct = true;
+            } else {
+                acceptWord("ALL");
+            }
+            do {
+                call->args.push_back(expression());
+            } while (acceptPunct(","));
+        }
+        expectPunct(")");
+        if (word("OVER")) unsupported("OVER clause", peek().position, "this engine");
+        return call;
+    }
+
+    ExprPtr caseExpression() {
+        auto expr = node(ExprKind::Case, next().position);
+        if (!word("WHEN")) {
+            expr->hasOperand = true;
+            expr->args.push_back(expression());
+        }
+        if (!word("WHEN")) fail();
+        while (acceptWord("WHEN")) {
+            expr->args.push_back(expression());
+            expectWord("THEN");
+            expr->args.push_back(expression());
+        }
+        if (acceptWord("ELSE")) {
+            expr->hasElse = true;
+            expr->args.push_back(expression());
+        }
+        expectWord("END");
+        return expr;
+    }
+
+    std::string_view text_;
+    std::vector<Token> tokens_;
+    std::size_t at_ = 0;
+    std::size_t lastEnd_ = 0;
+    bool allowStar_ = false;
+};
+
+}  // namespace
+
+Script parse(std::string_view text) { return Parser(text).run(); }
+
+}  // namespace vamrules::tsql

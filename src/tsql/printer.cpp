@@ -1,0 +1,730 @@
+// The engine-neutral part of printing: name resolution against the catalog and the query's own
+// sources, T-SQL typing of expressions, and the statements every engine prints alike. What an
+// engine does differently is asked of it through the virtual members (see printer.hpp).
+#include "tsql/printer.hpp"
+
+#include <algorithm>
+#include <functional>
+
+#include "tsql/diagnostics.hpp"
+#include "vamrules/error.hpp"
+
+namespace vamrules::tsql {
+
+std::string quoteString(std::string_view value) {
+    std::string out = "'";
+    for (char c : value) {
+        out += c;
+        if (c == '\'') out += '\'';
+    }
+    return out + "'";
+}
+
+namespace {
+
+// Length of a text literal as the server counts it: characters for N'...', and for '...' bytes of
+// the double-byte code page, where every character outside ASCII takes two.
+int literalLength(std::string_view value, bool national) {
+    int length = 0;
+    for (unsigned char c : value) {
+        if ((c & 0xC0) == 0x80) continue;
+        length += (c < 0x80 || national) ? 1 : 2;
+    }
+    return std::max(1, length);
+}
+
+int integerDigits(TypeKind kind) {
+    switch (kind) {
+        case TypeKind::Bit: return 1;
+        case TypeKind::TinyInt: return 3;
+        case TypeKind::SmallInt: return 5;
+        case TypeKind::Int: return 10;
+        default: return 19;
+    }
+}
+
+// Would the server convert (and check) a value of type `from` stored into a column of type `to`?
+bool needsConversion(const SqlType& from, const SqlType& to) {
+    if (!to.isKnown() || from.kind == TypeKind::Null) return false;
+    if (!from.isKnown()) return true;
+    switch (to.kind) {
+        case TypeKind::Decimal:
+            if (from.kind == TypeKind::Decimal) {
+                return !(from.scale == to.scale && from.precision - from.scale <= to.precision - to.scale);
+            }
+            if (from.isInteger()) return integerDigits(from.kind) > to.precision - to.scale;
+            return true;
+        case TypeKind::Bit:
+        case TypeKind::TinyInt:
+        case TypeKind::SmallInt:
+        case TypeKind::Int:
+        case TypeKind::BigInt:
+            return !(from.isInteger() && integerDigits(from.kind) <= integerDigits(to.kind) &&
+                     (to.kind != TypeKind::Bit || from.kind == TypeKind::Bit));
+        case TypeKind::Money:
+        case TypeKind::SmallMoney: return !(from.kind == to.kind || (from.isInteger() && from.kind != TypeKind::BigInt));
+        case TypeKind::Real:
+        case TypeKind::Float: return !from.isNumeric();
+        case TypeKind::Char:
+        case TypeKind::NChar:
+            return !(from.kind == to.kind && from.length == to.length);
+        case TypeKind::VarChar:
+        case TypeKind::NVarChar:
+        case TypeKind::Text:
+        case TypeKind::NText:
+            if (!from.isText()) return true;
+            if (to.length < 0 || to.kind == TypeKind::Text || to.kind == TypeKind::NText) return false;
+            return from.length < 0 || from.length > to.length || from.kind == TypeKind::Text ||
+                   from.kind == TypeKind::NText;
+        case TypeKind::DateTime:
+        case TypeKind::SmallDateTime:
+        case TypeKind::Date: return !from.isDateTime() || from.kind != to.kind;
+        default: return false;
+    }
+}
+
+const Select& firstSelect(const Query& q) { return q.selects.front(); }
+
+SqlType concatenationType(const SqlType& a, const SqlType& b) {
+    bool unicode = a.kind == TypeKind::NVarChar || a.kind == TypeKind::NChar || a.kind == TypeKind::NText ||
+                   b.kind == TypeKind::NVarChar || b.kind == TypeKind::NChar || b.kind == TypeKind::NText;
+    int length = (a.length < 0 || b.length < 0) ? -1 : a.length + b.length;
+    int limit = unicode ? 4000 : 8000;
+    if (length > limit) length = limit;
+    return SqlType::text(unicode ? TypeKind::NVarChar : TypeKind::VarChar, length);
+}
+
+}  // namespace
+
+std::string Printer::quote(std::string_view name) const {
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"') out += '"';
+    }
+    return out + "\"";
+}
+
+void Printer::unsupported(std::string_view construct, const Position& position) const {
+    tsql::unsupported(construct, position, engine());
+}
+
+std::string Printer::objectName(const ObjectName& name) const { return quote(name.name()); }
+
+const CatalogTable* Printer::table(const ObjectName& name) const { return catalog_.find(name.name()); }
+
+std::string Printer::assign(const Typed& value, const SqlType& target) {
+    return needsConversion(value.type, target) ? convert(value, target, true) : value.sql;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Expressions
+
+Typed Printer::expression(const Expr& e, const Scope& scope) {
+    switch (e.kind) {
+        case ExprKind::Number: return Typed{e.text, numberLiteralType(e.text), {}, {}, true};
+        case ExprKind::String:
+            return Typed{quoteString(e.text),
+                         SqlType::text(e.national ? TypeKind::NVarChar : TypeKind::VarChar,
+                                       literalLength(e.text, e.national)),
+                         {},
+                         {},
+                         true};
+        case ExprKind::Null: return Typed{"NULL", SqlType::of(TypeKind::Null), {}, {}};
+        case ExprKind::Column: return column(e, scope);
+        case ExprKind::Star: unsupported("*", e.position);
+        case ExprKind::Variable: unsupported("variable " + e.text, e.position);
+        case ExprKind::Unary: {
+            Typed operand = expression(*e.args[0], scope);
+            if (e.text == "NOT") return Typed{"NOT (" + operand.sql + ")", SqlType::of(TypeKind::Bit), {}, {}};
+            if (e.text == "+") return operand;
+            if (e.text == "-") {
+                if (operand.type.isText() || operand.type.isDateTime()) unsupported("unary minus on text", e.position);
+                return Typed{"(-" + operand.sql + ")", operand.type, {}, {}};
+            }
+            return Typed{"(~" + operand.sql + ")", operand.type, {}, {}};
+        }
+        case ExprKind::Binary: return binaryExpression(e, scope);
+        case ExprKind::Function: return functionCall(e, scope);
+        case ExprKind::Cast: {
+            if (e.args.size() > 1) unsupported("CONVERT with a style", e.position);
+            Typed value = expression(*e.args[0], scope);
+            return Typed{convert(value, e.type, false), e.type, {}, {}};
+        }
+        case ExprKind::Case: return caseExpression(e, scope);
+        case ExprKind::In: {
+            Typed left = expression(*e.args[0], scope);
+            std::string list;
+            if (e.query) {
+                list = query(*e.query, &scope).sql;
+            } else {
+                for (std::size_t i = 1; i < e.args.size(); ++i) {
+                    Typed item = expression(*e.args[i], scope);
+                    if (left.type.isDateTime() && !item.type.isDateTime()) item.sql = dateTime(item);
+                    if (!list.empty()) list += ", ";
+                    list += item.sql;
+                }
+            }
+            std::string subject = left.type.isText() || !left.type.isKnown() ? collate(left.sql) : left.sql;
+            return Typed{subject + (e.negated ? " NOT IN (" : " IN (") + list + ")", SqlType::of(TypeKind::Bit), {}, {}};
+        }
+        case ExprKind::Exists:
+            return Typed{"EXISTS (" + query(*e.query, &scope).sql + ")", SqlType::of(TypeKind::Bit), {}, {}};
+        case ExprKind::Between: {
+            Typed subject = expression(*e.args[0], scope);
+            Typed low = expression(*e.args[1], scope);
+            Typed high = expression(*e.args[2], scope);
+            if (subject.type.isDateTime()) {
+                if (!low.type.isDateTime()) low.sql = dateTime(low);
+                if (!high.type.isDateTime()) high.sql = dateTime(high);
+            }
+            std::string text = subject.type.isText() ? collate(subject.sql) : subject.sql;
+            return Typed{text + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + low.sql + " AND " + high.sql,
+                         SqlType::of(TypeKind::Bit), {}, {}};
+        }
+        case ExprKind::Like: {
+            Typed subject = expression(*e.args[0], scope);
+            Typed pattern = expression(*e.args[1], scope);
+            std::string text = subject.sql + (e.negated ? " NOT LIKE " : " LIKE ") + pattern.sql;
+            if (e.args.size() > 2) text += " ESCAPE " + expression(*e.args[2], scope).sql;
+            return Typed{text, SqlType::of(TypeKind::Bit), {}, {}};
+        }
+        case ExprKind::IsNull: {
+            Typed subject = expression(*e.args[0], scope);
+            return Typed{subject.sql + (e.negated ? " IS NOT NULL" : " IS NULL"), SqlType::of(TypeKind::Bit), {}, {}};
+        }
+        case ExprKind::Subquery: {
+            QueryText inner = query(*e.query, &scope);
+            SqlType type = inner.columns.empty() ? SqlType{} : inner.columns.front().type;
+            return Typed{"(" + inner.sql + ")", type, {}, {}};
+        }
+    }
+    unsupported("expression", e.position);
+}
+
+Typed Printer::column(const Expr& e, const Scope& scope) {
+    const std::string qualifier = e.qualifier.empty() ? std::string() : e.qualifier.back();
+    for (const Scope* s = &scope; s; s = s->outer) {
+        const Source* match = nullptr;
+        if (qualifier.empty()) {
+            for (const Source& source : s->sources) {
+                if (!source.known) continue;
+                for (const OutputColumn& c : source.columns) {
+                    if (equalsIgnoreCase(c.name, e.text)) {
+                        match = &source;
+                        break;
+                    }
+                }
+                if (match) break;
+            }
+        } else {
+            for (const Source& source : s->sources) {
+                if (equalsIgnoreCase(source.name, qualifier)) {
+                    match = &source;
+                    break;
+                }
+            }
+            if (!match) {  // a table named by its own name although it has an alias (UPDATE t ... FROM t A)
+                for (const Source& source : s->sources) {
+                    if (!source.table.empty() && equalsIgnoreCase(source.table, qualifier)) {
+                        match = &source;
+                        break;
+                    }
+                }
+            }
+        }
+        if (!match) continue;
+        for (const OutputColumn& c : match->columns) {
+            if (equalsIgnoreCase(c.name, e.text)) {
+                return Typed{match->printed + "." + quote(e.text), c.type, c.baseTable, e.text};
+            }
+        }
+        return Typed{match->printed + "." + quote(e.text), SqlType{}, {}, e.text};
+    }
+    // Not found among known sources: a source with unknown columns, or an error the engine reports.
+    std::string text = qualifier.empty() ? quote(e.text) : quote(qualifier) + "." + quote(e.text);
+    return Typed{text, SqlType{}, {}, e.text};
+}
+
+Typed Printer::binaryExpression(const Expr& e, const Scope& scope) {
+    const std::string& op = e.text;
+    Typed left = expression(*e.args[0], scope);
+    Typed right = expression(*e.args[1], scope);
+    if (op == "AND" || op == "OR") {
+        return Typed{"(" + left.sql + " " + op + " " + right.sql + ")", SqlType::of(TypeKind::Bit), {}, {}};
+    }
+    if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
+        return comparison(op, std::move(left), std::move(right));
+    }
+    if (op == "&" || op == "|" || op == "^") {
+        if (op == "^") unsupported("bitwise ^", e.position);
+        return Typed{"(" + left.sql + " " + op + " " + right.sql + ")", higherPrecedence(left.type, right.type), {}, {}};
+    }
+    const SqlType& a = left.type;
+    const SqlType& b = right.type;
+    auto textLike = [](const SqlType& t) { return t.isText() || t.kind == TypeKind::Null; };
+    if (op == "+" && textLike(a) && textLike(b) && (a.isText() || b.isText())) {
+        return Typed{concatenate(left, right), concatenationType(a, b), {}, {}};
+    }
+    if (a.isDateTime() || b.isDateTime()) unsupported("date arithmetic '" + op + "'", e.position);
+    if (a.kind == TypeKind::Guid || b.kind == TypeKind::Guid) unsupported("arithmetic on uniqueidentifier", e.position);
+    // Text meeting a number is converted to the number's type, as the server does.
+    if (a.isText() && b.isNumeric()) left.sql = convert(left, b, false), left.type = b;
+    if (b.isText() && a.isNumeric()) right.sql = convert(right, a, false), right.type = a;
+    SqlType result = (left.type.kind == TypeKind::Null || right.type.kind == TypeKind::Null)
+                         ? higherPrecedence(left.type, right.type)
+                         : arithmeticResult(op[0], left.type, right.type);
+    if (left.type.kind == TypeKind::Null || right.type.kind == TypeKind::Null) {
+        return Typed{"NULL", result.kind == TypeKind::Null ? SqlType::of(TypeKind::Int) : result, {}, {}};
+    }
+    return Typed{arithmetic(op[0], left, right, result), result, {}, {}};
+}
+
+Typed Printer::comparison(const std::string& op, Typed left, Typed right) {
+    const SqlType& a = left.type;
+    const SqlType& b = right.type;
+    if (a.isDateTime() && !b.isDateTime()) right.sql = dateTime(right);
+    if (b.isDateTime() && !a.isDateTime()) left.sql = dateTime(left);
+    bool aText = a.isText() || !a.isKnown();
+    bool bText = b.isText() || !b.isKnown();
+    std::string rightText = right.sql;
+    if (a.isNumeric() && b.isText()) {
+        rightText = convert(right, a, false);
+    } else if (b.isNumeric() && a.isText()) {
+        left.sql = convert(left, b, false);
+    } else if (aText && bText && (a.isText() || b.isText())) {
+        rightText = collate(right.sql);
+    }
+    return Typed{left.sql + " " + op + " " + rightText, SqlType::of(TypeKind::Bit), {}, {}};
+}
+
+Typed Printer::caseExpression(const Expr& e, const Scope& scope) {
+    std::string text = "CASE";
+    std::size_t i = 0;
+    if (e.hasOperand) {
+        Typed operand = expression(*e.args[0], scope);
+        text += " " + (operand.type.isText() ? collate(operand.sql) : operand.sql);
+        i = 1;
+    }
+    SqlType result = SqlType::of(TypeKind::Null);
+    std::size_t pairsEnd = e.args.size() - (e.hasElse ? 1 : 0);
+    for (; i + 1 < pairsEnd; i += 2) {
+        Typed when = expression(*e.args[i], scope);
+        Typed then = expression(*e.args[i + 1], scope);
+        result = result.kind == TypeKind::Null ? then.type : higherPrecedence(result, then.type);
+        text += " WHEN " + when.sql + " THEN " + then.sql;
+    }
+    if (e.hasElse) {
+        Typed otherwise = expression(*e.args.back(), scope);
+        result = result.kind == TypeKind::Null ? otherwise.type : higherPrecedence(result, otherwise.type);
+        text += " ELSE " + otherwise.sql;
+    }
+    return Typed{text + " END", result, {}, {}};
+}
+
+Typed Printer::functionCall(const Expr& e, const Scope& scope) {
+    if (!e.qualifier.empty()) unsupported("function " + e.text, e.position);
+    std::vector<Typed> args;
+    args.reserve(e.args.size());
+    for (const ExprPtr& arg : e.args) args.push_back(expression(*arg, scope));
+    return function(e, args);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+Printer::QueryText Printer::query(const Query& q, const Scope* outer, const std::vector<SqlType>* targets) {
+    if (q.selects.size() == 1) return select(q.selects.front(), outer, targets, &q.orderBy, false);
+    QueryText result;
+    for (std::size_t i = 0; i < q.selects.size(); ++i) {
+        QueryText part = select(q.selects[i], outer, targets, nullptr, q.selects[i].top != nullptr);
+        if (i == 0) {
+            result.columns = part.columns;
+        } else {
+            static constexpr const char* kOps[] = {" UNION ALL ", " UNION ", " EXCEPT ", " INTERSECT "};
+            result.sql += kOps[static_cast<int>(q.ops[i - 1])];
+            for (std::size_t c = 0; c < result.columns.size() && c < part.columns.size(); ++c) {
+                SqlType& merged = result.columns[c].type;
+                const SqlType& other = part.columns[c].type;
+                merged = merged.kind == TypeKind::Null ? other
+                         : other.kind == TypeKind::Null ? merged
+                                                        : higherPrecedence(merged, other);
+                if (result.columns[c].baseTable != part.columns[c].baseTable) result.columns[c].baseTable.clear();
+            }
+        }
+        result.sql += part.sql;
+    }
+    if (!q.orderBy.empty()) result.sql += orderBy(q.orderBy, Scope{}, result.columns, true);
+    return result;
+}
+
+Printer::QueryText Printer::select(const Select& s, const Scope* outer, const std::vector<SqlType>* targets,
+                                   const std::vector<OrderItem>* order, bool limitInside) {
+    if (s.topPercent) unsupported("TOP ... PERCENT", s.position);
+    if (s.withTies) unsupported("TOP ... WITH TIES", s.position);
+    Scope scope;
+    scope.outer = outer;
+    std::string from = s.from.empty() ? std::string() : " FROM " + tableSources(s.from, scope);
+
+    QueryText result;
+    std::vector<std::string> items;
+    auto addItem = [&](Typed typed, const std::string& name) {
+        std::size_t index = result.columns.size();
+        OutputColumn column{name, typed.type, typed.baseTable};
+        std::string text = typed.sql;
+        if (targets && index < targets->size()) text = assign(typed, (*targets)[index]);
+        if (s.distinct && typed.type.isText()) text = collate(text);
+        if (!name.empty()) text += " AS " + quote(name);
+        items.push_back(std::move(text));
+        result.columns.push_back(std::move(column));
+    };
+    for (const SelectItem& item : s.items) {
+        if (item.identity) {
+            std::string number = "ROW_NUMBER() OVER ()";
+            if (item.seed != 1 || item.increment != 1) {
+                number = "(" + std::to_string(item.seed) + " + (" + number + " - 1) * " + std::to_string(item.increment) + ")";
+            }
+            addItem(Typed{number, item.identityType, {}, {}}, item.alias);
+            continue;
+        }
+        if (item.expr->kind == ExprKind::Star) {
+            std::vector<Typed> expanded;
+            std::vector<std::string> names;
+            expandStar(*item.expr, scope, expanded, names);
+            for (std::size_t i = 0; i < expanded.size(); ++i) addItem(std::move(expanded[i]), names[i]);
+            continue;
+        }
+        Typed typed = expression(*item.expr, scope);
+        std::string name = item.alias;
+        if (name.empty() && item.expr->kind == ExprKind::Column) name = item.expr->text;
+        if (name.empty() && !typed.column.empty()) name = typed.column;
+        addItem(std::move(typed), name);
+    }
+
+    std::string text = s.distinct ? "SELECT DISTINCT " : "SELECT ";
+    for (std::size_t i = 0; i < items.size(); ++i) text += (i ? ", " : "") + items[i];
+    text += from;
+    if (s.where) text += " WHERE " + expression(*s.where, scope).sql;
+    if (!s.groupBy.empty()) {
+        text += " GROUP BY ";
+        for (std::size_t i = 0; i < s.groupBy.size(); ++i) {
+            Typed key = expression(*s.groupBy[i], scope);
+            text += (i ? ", " : "") + (key.type.isText() ? collate(key.sql) : key.sql);
+        }
+    }
+    if (s.having) text += " HAVING " + expression(*s.having, scope).sql;
+    if (order && !order->empty()) {
+        scope.outputs = &result.columns;
+        text += orderBy(*order, scope, result.columns, false);
+    }
+    if (s.top) text += " LIMIT " + expression(*s.top, Scope{}).sql;
+    if (limitInside) text = "SELECT * FROM (" + text + ")";
+    result.sql = std::move(text);
+    return result;
+}
+
+std::string Printer::orderBy(const std::vector<OrderItem>& items, const Scope& scope,
+                             const std::vector<OutputColumn>& outputs, bool compound) {
+    std::string text = " ORDER BY ";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Expr& e = *items[i].expr;
+        Typed key;
+        const OutputColumn* output = nullptr;
+        if (e.kind == ExprKind::Column && (e.qualifier.empty() || compound)) {
+            for (const OutputColumn& c : outputs) {
+                if (equalsIgnoreCase(c.name, e.text)) {
+                    output = &c;
+                    break;
+                }
+            }
+        }
+        if (output) {
+            key = Typed{quote(output->name), output->type, {}, {}};
+        } else if (e.kind == ExprKind::Number) {
+            key = Typed{e.text, SqlType::of(TypeKind::Int), {}, {}};
+            std::size_t position = std::stoul(e.text);
+            if (position >= 1 && position <= outputs.size()) key.type = outputs[position - 1].type;
+        } else if (compound) {
+            unsupported("ORDER BY expression that is not a column of the UNION", e.position);
+        } else {
+            key = expression(e, scope);
+        }
+        text += (i ? ", " : "") + (key.type.isText() ? collate(key.sql) : key.sql);
+        if (items[i].descending) text += " DESC";
+    }
+    return text;
+}
+
+std::string Printer::tableSources(const std::vector<TableRefPtr>& from, Scope& scope) {
+    std::string text;
+    for (std::size_t i = 0; i < from.size(); ++i) text += (i ? ", " : "") + tableRef(*from[i], scope);
+    return text;
+}
+
+std::string Printer::tableRef(const TableRef& ref, Scope& scope) {
+    switch (ref.kind) {
+        case TableRef::Kind::Table: {
+            Source source;
+            source.name = ref.alias.empty() ? ref.table.name() : ref.alias;
+            source.table = ref.table.name();
+            std::string alias = aliasFor(ref);
+            source.printed = quote(alias.empty() ? ref.table.name() : alias);
+            std::string text = systemTable(ref.table, source);
+            if (text.empty()) {
+                if (const CatalogTable* found = table(ref.table)) {
+                    source.known = true;
+                    if (found->temporary) touchedTemporary_ = true;
+                    for (const CatalogColumn& c : found->columns) {
+                        source.columns.push_back(OutputColumn{c.name, c.type, found->name});
+                    }
+                }
+                text = objectName(ref.table);
+                if (!alias.empty()) text += " AS " + quote(alias);
+            } else {
+                text += " AS " + quote(alias.empty() ? ref.table.name() : alias);
+            }
+            scope.sources.push_back(std::move(source));
+            return text;
+        }
+        case TableRef::Kind::Derived: {
+            QueryText inner = query(*ref.query, scope.outer);
+            Source source;
+            source.name = ref.alias;
+            source.printed = quote(ref.alias);
+            source.known = true;
+            source.columns = inner.columns;
+            scope.sources.push_back(std::move(source));
+            return "(" + inner.sql + ") AS " + quote(ref.alias);
+        }
+        case TableRef::Kind::Join: {
+            std::string left = tableRef(*ref.left, scope);
+            std::string right = tableRef(*ref.right, scope);
+            static constexpr const char* kJoins[] = {" INNER JOIN ", " LEFT JOIN ", " RIGHT JOIN ", " FULL JOIN ",
+                                                     " CROSS JOIN "};
+            std::string text = left + kJoins[static_cast<int>(ref.join)] + right;
+            if (ref.on) text += " ON " + expression(*ref.on, scope).sql;
+            return text;
+        }
+    }
+    return {};
+}
+
+std::string Printer::aliasFor(const TableRef& ref) const {
+    auto found = aliasOverrides_.find(&ref);
+    return found != aliasOverrides_.end() ? found->second : ref.alias;
+}
+
+void Printer::expandStar(const Expr& star, const Scope& scope, std::vector<Typed>& items,
+                         std::vector<std::string>& names) {
+    const std::string qualifier = star.qualifier.empty() ? std::string() : star.qualifier.back();
+    bool matched = false;
+    for (const Source& source : scope.sources) {
+        if (!qualifier.empty() && !equalsIgnoreCase(source.name, qualifier) &&
+            !equalsIgnoreCase(source.table, qualifier)) {
+            continue;
+        }
+        matched = true;
+        if (!source.known) unsupported("* of " + source.name + ", whose columns are unknown", star.position);
+        for (const OutputColumn& c : source.columns) {
+            items.push_back(Typed{source.printed + "." + quote(c.name), c.type, c.baseTable, c.name});
+            names.push_back(c.name);
+        }
+        if (!qualifier.empty()) break;
+    }
+    if (!matched) unsupported(qualifier.empty() ? std::string("* without FROM") : qualifier + ".*", star.position);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statements
+
+Translation Printer::print(const Statement& statement) {
+    Translation out;
+    touchedTemporary_ = false;
+    aliasOverrides_.clear();
+    switch (statement.kind) {
+        case StatementKind::Select: printSelectStatement(statement, out); break;
+        case StatementKind::Insert: printInsert(statement, out); break;
+        case StatementKind::Update: printUpdate(statement, out); break;
+        case StatementKind::Delete: printDelete(statement, out); break;
+        case StatementKind::Truncate: out.steps.push_back(Step{"DELETE FROM " + objectName(statement.target), false, {}}); break;
+        case StatementKind::CreateTable: printCreateTable(statement, out); break;
+        case StatementKind::CreateView: printCreateView(statement, out); break;
+        case StatementKind::AlterColumn: printAlterColumn(statement, out); break;
+        case StatementKind::CreateIndex:
+        case StatementKind::DropTable:
+        case StatementKind::DropView:
+        case StatementKind::DropIndex:
+        case StatementKind::AlterAdd:
+        case StatementKind::AlterDropColumn: printSimpleDdl(statement, out); break;
+        case StatementKind::If:
+        case StatementKind::Block:
+        case StatementKind::Call: unsupported("control statement outside the runner", statement.position);
+    }
+    return out;
+}
+
+std::string Printer::printCondition(const Expr& condition) {
+    touchedTemporary_ = false;
+    aliasOverrides_.clear();
+    return "SELECT CASE WHEN " + expression(condition, Scope{}).sql + " THEN 1 ELSE 0 END";
+}
+
+void Printer::printSelectStatement(const Statement& statement, Translation& out) {
+    const Query& q = *statement.query;
+    if (firstSelect(q).into) {
+        printSelectInto(q, out);
+        return;
+    }
+    for (std::size_t i = 1; i < q.selects.size(); ++i) {
+        if (q.selects[i].into) unsupported("INTO in a later part of a UNION", q.selects[i].position);
+    }
+    QueryText text = query(q, nullptr);
+    out.steps.push_back(Step{std::move(text.sql), true, std::move(text.columns)});
+}
+
+void Printer::printSelectInto(const Query& q, Translation& out) {
+    const ObjectName& into = *firstSelect(q).into;
+    QueryText text = query(q, nullptr);
+    std::string create = createTable(into) + " (";
+    std::string names;
+    for (std::size_t i = 0; i < text.columns.size(); ++i) {
+        const OutputColumn& c = text.columns[i];
+        if (c.name.empty()) {
+            throw Error(errc::kSyntax,
+                        "An object or column name is missing or empty: column " + std::to_string(i + 1) +
+                            " of SELECT ... INTO " + into.text() + " has no name.",
+                        std::string(kSource));
+        }
+        SqlType type = c.type.kind == TypeKind::Null ? SqlType::of(TypeKind::Int) : c.type;
+        create += (i ? ", " : "") + columnDeclaration(c.name, type, type.text());
+        names += (i ? ", " : "") + quote(c.name);
+    }
+    out.atomic = true;
+    out.steps.push_back(Step{create + ")", false, {}});
+    const Expr* top = firstSelect(q).top.get();
+    bool empty = q.selects.size() == 1 && top && top->kind == ExprKind::Number && std::stod(top->text) == 0;
+    if (!empty) out.steps.push_back(Step{"INSERT INTO " + objectName(into) + " (" + names + ") " + text.sql, false, {}});
+}
+
+std::vector<CatalogColumn> Printer::insertColumns(const Statement& insert) const {
+    const CatalogTable* target = table(insert.target);
+    std::vector<CatalogColumn> columns;
+    if (insert.columns.empty()) {
+        if (!target) unsupported("INSERT without a column list into " + insert.target.text() + ", which does not exist",
+                                 insert.target.position);
+        return target->columns;
+    }
+    for (const std::string& name : insert.columns) {
+        CatalogColumn column;
+        column.name = name;
+        if (target) {
+            for (const CatalogColumn& c : target->columns) {
+                if (equalsIgnoreCase(c.name, name)) column = c;
+            }
+            column.name = name;
+        }
+        columns.push_back(std::move(column));
+    }
+    return columns;
+}
+
+void Printer::printInsert(const Statement& insert, Translation& out) {
+    std::vector<CatalogColumn> columns = insertColumns(insert);
+    std::vector<SqlType> targets;
+    std::string text = "INSERT INTO " + objectName(insert.target);
+    if (!insert.defaultValues) {
+        text += " (";
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            text += (i ? ", " : "") + quote(columns[i].name);
+            targets.push_back(columns[i].type);
+        }
+        text += ")";
+    }
+    if (insert.defaultValues) {
+        text += " DEFAULT VALUES";
+    } else if (insert.query) {
+        if (firstSelect(*insert.query).into) unsupported("SELECT ... INTO inside INSERT", insert.query->position);
+        text += " " + query(*insert.query, nullptr, &targets).sql;
+    } else {
+        text += " VALUES ";
+        for (std::size_t r = 0; r < insert.values.size(); ++r) {
+            const auto& row = insert.values[r];
+            text += r ? ", (" : "(";
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                Typed value = expression(*row[i], Scope{});
+                text += (i ? ", " : "") + (i < targets.size() ? assign(value, targets[i]) : value.sql);
+            }
+            text += ")";
+        }
+    }
+    out.steps.push_back(Step{std::move(text), false, {}});
+}
+
+void Printer::printCreateView(const Statement& view, Translation& out) {
+    QueryText text = query(*view.query, nullptr);
+    // A view over temporary tables can only live as long as they do.
+    std::string create = touchedTemporary_ ? "CREATE TEMP VIEW " : "CREATE VIEW ";
+    out.steps.push_back(Step{create + objectName(view.target) + " AS " + text.sql, false, {}});
+}
+
+std::string Printer::columnConstraints(const ColumnDef& column) {
+    std::string text;
+    if (column.notNull || column.primaryKey) text += " NOT NULL";
+    if (column.defaultValue) text += " DEFAULT (" + expression(*column.defaultValue, Scope{}).sql + ")";
+    if (column.unique) text += " UNIQUE";
+    return text;
+}
+
+void Printer::printSimpleDdl(const Statement& statement, Translation& out) {
+    switch (statement.kind) {
+        case StatementKind::CreateIndex: {
+            const CatalogTable* target = table(statement.target);
+            std::string text = statement.uniqueIndex ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
+            if ((target && target->temporary) || isTemporaryName(statement.target.name())) text += quote("temp") + ".";
+            text += quote(statement.indexName) + " ON " + objectName(statement.target) + " (";
+            for (std::size_t i = 0; i < statement.columns.size(); ++i) text += (i ? ", " : "") + quote(statement.columns[i]);
+            out.steps.push_back(Step{text + ")", false, {}});
+            break;
+        }
+        case StatementKind::DropTable:
+        case StatementKind::DropView:
+            for (const ObjectName& name : statement.names) {
+                std::string text = statement.kind == StatementKind::DropTable ? "DROP TABLE " : "DROP VIEW ";
+                if (statement.ifExists) text += "IF EXISTS ";
+                out.steps.push_back(Step{text + objectName(name), false, {}});
+            }
+            break;
+        case StatementKind::DropIndex:
+            for (const ObjectName& name : statement.names) {
+                out.steps.push_back(Step{std::string("DROP INDEX ") + (statement.ifExists ? "IF EXISTS " : "") +
+                                             quote(name.name()),
+                                         false, {}});
+            }
+            break;
+        case StatementKind::AlterAdd:
+            for (const ColumnDef& column : statement.columnDefs) {
+                if (column.identity) unsupported("ALTER TABLE ADD with IDENTITY", column.position);
+                if (column.primaryKey) unsupported("ALTER TABLE ADD with PRIMARY KEY", column.position);
+                out.steps.push_back(Step{"ALTER TABLE " + objectName(statement.target) + " ADD COLUMN " +
+                                             columnDeclaration(column.name, column.type, column.typeText) +
+                                             columnConstraints(column),
+                                         false, {}});
+            }
+            out.atomic = statement.columnDefs.size() > 1;
+            break;
+        case StatementKind::AlterDropColumn:
+            for (const std::string& name : statement.columns) {
+                out.steps.push_back(
+                    Step{"ALTER TABLE " + objectName(statement.target) + " DROP COLUMN " + quote(name), false, {}});
+            }
+            out.atomic = statement.columns.size() > 1;
+            break;
+        default: break;
+    }
+}
+
+std::string printForSqlServer(const Script& script, const Statement& statement) {
+    return script.text.substr(statement.position.offset, statement.endOffset - statement.position.offset);
+}
+
+}  // namespace vamrules::tsql

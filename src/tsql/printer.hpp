@@ -1,0 +1,177 @@
+// Printing the syntax tree for an engine. One walker (this class) resolves names against the
+// catalog, infers the T-SQL type of every expression and prints what every engine prints alike;
+// an engine's printer overrides only what differs: its type map, its text collation, exact
+// arithmetic, its function table, the statements it has no form for (UPDATE ... FROM, DELETE t FROM
+// ... JOIN, ALTER COLUMN) and how temporary tables are made. Whatever an engine cannot express goes
+// through unsupported(), which names the construct and its position.
+//
+// A printed statement is a Translation: the engine statements to run in order, which of them
+// return rows and the T-SQL description of their columns, and whether they must succeed or fail
+// together. IF ... ELSE, blocks and procedure calls are the runner's: it asks for a condition's
+// text with printCondition() and runs the chosen branch itself.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tsql/ast.hpp"
+#include "tsql/types.hpp"
+
+namespace vamrules::tsql {
+
+struct CatalogColumn {
+    std::string name;
+    SqlType type;        // Unknown when the engine keeps no T-SQL type for it
+    std::string declared;     // the declared type text, kept when the table is rebuilt
+    std::string defaultSql;   // the engine's DEFAULT expression, empty when none
+    bool notNull = false;
+    bool primaryKey = false;
+};
+
+struct CatalogTable {
+    std::string name;
+    bool temporary = false;  // ## and # tables
+    bool view = false;
+    std::vector<CatalogColumn> columns;
+    std::vector<std::string> indexSql;  // CREATE INDEX statements of the table's own indexes
+};
+
+// The tables and views the printer may name, as they are when the statement is printed.
+class Catalog {
+public:
+    virtual ~Catalog() = default;
+    // Names compare without regard to case; temporary tables hide permanent ones of the same name.
+    virtual const CatalogTable* find(std::string_view name) = 0;
+};
+
+struct OutputColumn {
+    std::string name;       // empty for an expression without an alias
+    SqlType type;
+    std::string baseTable;  // the table a plain column comes from; empty for expressions
+};
+
+struct Step {
+    std::string sql;
+    bool returnsRows = false;
+    std::vector<OutputColumn> columns;  // when it returns rows
+};
+
+struct Translation {
+    std::vector<Step> steps;
+    bool atomic = false;  // the steps change the schema and data together: all or none
+};
+
+// A printed expression: its text and its T-SQL type.
+struct Typed {
+    std::string sql;
+    SqlType type;
+    std::string baseTable;  // set for a plain column of a table
+    std::string column;     // set for a plain column: its name
+    bool constant = false;  // a literal, which a printer may convert while printing
+};
+
+class Printer {
+public:
+    explicit Printer(Catalog& catalog) : catalog_(catalog) {}
+    virtual ~Printer() = default;
+
+    // Statements other than If, Block and Call.
+    Translation print(const Statement& statement);
+    // A query that returns 1 when the condition holds and 0 otherwise.
+    std::string printCondition(const Expr& condition);
+
+    virtual std::string_view engine() const = 0;
+
+protected:
+    struct Source {
+        std::string name;         // how the query refers to it: alias, or the table's own name
+        std::string table;        // the table or view it reads, empty for a derived table
+        std::string printed;      // how the printer refers to it in the engine's text
+        bool known = false;       // columns known (a table in the catalog, or a derived table)
+        std::vector<OutputColumn> columns;
+    };
+    struct Scope {
+        std::vector<Source> sources;
+        const Scope* outer = nullptr;
+        const std::vector<OutputColumn>* outputs = nullptr;  // select-list names, for ORDER BY
+        // UPDATE ... FROM: references to the target's own name print as this alias instead.
+        std::string targetName, targetAlias;
+    };
+    struct QueryText {
+        std::string sql;
+        std::vector<OutputColumn> columns;
+    };
+
+    // ---- what an engine decides ----
+    virtual std::string quote(std::string_view name) const;
+    // The text of a value compared as the server compares text (without regard to case and trailing blanks).
+    virtual std::string collate(const std::string& sql) const = 0;
+    // a op b for numbers of the given types, op one of + - * / %.
+    virtual std::string arithmetic(char op, const Typed& a, const Typed& b, const SqlType& result) = 0;
+    virtual std::string concatenate(const Typed& a, const Typed& b) = 0;
+    // A function call whose arguments are printed; nullopt when the engine has no rule for it.
+    virtual Typed function(const Expr& call, std::vector<Typed>& args) = 0;
+    // CAST/CONVERT (assignment false) and the check of a value stored into a column (true).
+    virtual std::string convert(const Typed& value, const SqlType& to, bool assignment) = 0;
+    // The declaration of a column of a new table: name, type kept as written, collation.
+    virtual std::string columnDeclaration(const std::string& name, const SqlType& type, const std::string& typeText) = 0;
+    virtual std::string createTable(const ObjectName& name) = 0;  // "CREATE TABLE x" or "CREATE TEMP TABLE x"
+    virtual std::string systemTable(const ObjectName& name, Source& source) = 0;  // sysobjects, ...
+    virtual void printUpdate(const Statement& update, Translation& out) = 0;
+    virtual void printDelete(const Statement& remove, Translation& out) = 0;
+    virtual void printAlterColumn(const Statement& alter, Translation& out) = 0;
+    virtual void printCreateTable(const Statement& create, Translation& out) = 0;
+    // A value compared with a date and time column or stored into one.
+    virtual std::string dateTime(const Typed& value) = 0;
+
+    [[noreturn]] void unsupported(std::string_view construct, const Position& position) const;
+    // The alias a table reference prints with: its own, or one the engine's printer gave it.
+    std::string aliasFor(const TableRef& ref) const;
+    // NOT NULL, DEFAULT and UNIQUE of a column definition.
+    std::string columnConstraints(const ColumnDef& column);
+
+    // ---- the walker, for engines to call ----
+    Typed expression(const Expr& expr, const Scope& scope);
+    QueryText query(const Query& q, const Scope* outer, const std::vector<SqlType>* targets = nullptr);
+    std::string tableSources(const std::vector<TableRefPtr>& from, Scope& scope);
+    std::string objectName(const ObjectName& name) const;  // the engine's name of a table
+    const CatalogTable* table(const ObjectName& name) const;
+    // The value stored into a column of the given type: converted when the server would convert.
+    std::string assign(const Typed& value, const SqlType& target);
+    // The columns of an INSERT: its list, or every column of the table in order.
+    std::vector<CatalogColumn> insertColumns(const Statement& insert) const;
+    static bool isTemporaryName(std::string_view name) { return !name.empty() && name[0] == '#'; }
+
+    Catalog& catalog_;
+    std::map<const TableRef*, std::string> aliasOverrides_;  // set by printUpdate/printDelete
+    bool touchedTemporary_ = false;  // the statement reads a temporary table
+
+private:
+    Typed column(const Expr& expr, const Scope& scope);
+    Typed binaryExpression(const Expr& expr, const Scope& scope);
+    Typed comparison(const std::string& op, Typed left, Typed right);
+    Typed caseExpression(const Expr& expr, const Scope& scope);
+    Typed functionCall(const Expr& expr, const Scope& scope);
+    QueryText select(const Select& s, const Scope* outer, const std::vector<SqlType>* targets,
+                     const std::vector<OrderItem>* orderBy, bool limitInside);
+    std::string tableRef(const TableRef& ref, Scope& scope);
+    void expandStar(const Expr& star, const Scope& scope, std::vector<Typed>& items, std::vector<std::string>& names);
+    std::string orderBy(const std::vector<OrderItem>& items, const Scope& scope, const std::vector<OutputColumn>& outputs,
+                        bool compound);
+    void printSelectStatement(const Statement& statement, Translation& out);
+    void printSelectInto(const Query& q, Translation& out);
+    void printInsert(const Statement& insert, Translation& out);
+    void printCreateView(const Statement& view, Translation& out);
+    void printSimpleDdl(const Statement& statement, Translation& out);
+};
+
+// 'text' with its quotes doubled.
+std::string quoteString(std::string_view value);
+
+// The printer for SQL Server: the statement's own text, unchanged.
+std::string printForSqlServer(const Script& script, const Statement& statement);
+
+}  // namespace vamrules::tsql

@@ -1,0 +1,41 @@
+// The printer for SQLite 3.40. Declared T-SQL types are kept verbatim in the schema; exact numerics
+// are stored as INTEGER or REAL and computed by the adapter's SQL functions (tsql_add, tsql_div,
+// tsql_sum, ...) with the server's precision and scale; text compares through the registered
+// collation "tsql" (no case, no trailing blanks). The functions and the collation are registered on
+// the connection by the SQLite backend (src/backends/sqlite/sqlite_functions.*).
+#pragma once
+
+#include "tsql/printer.hpp"
+
+namespace vamrules::tsql {
+
+struct SqliteFunctions;
+
+class SqlitePrinter final : public Printer {
+public:
+    using Printer::Printer;
+    std::string_view engine() const override { return "SQLite"; }
+
+protected:
+    std::string collate(const std::string& sql) const override;
+    std::string arithmetic(char op, const Typed& a, const Typed& b, const SqlType& result) override;
+    std::string concatenate(const Typed& a, const Typed& b) override;
+    Typed function(const Expr& call, std::vector<Typed>& args) override;
+    std::string convert(const Typed& value, const SqlType& to, bool assignment) override;
+    std::string columnDeclaration(const std::string& name, const SqlType& type, const std::string& typeText) override;
+    std::string createTable(const ObjectName& name) override;
+    std::string systemTable(const ObjectName& name, Source& source) override;
+    void printUpdate(const Statement& update, Translation& out) override;
+    void printDelete(const Statement& remove, Translation& out) override;
+    void printAlterColumn(const Statement& alter, Translation& out) override;
+    void printCreateTable(const Statement& create, Translation& out) override;
+    std::string dateTime(const Typed& value) override;
+
+private:
+    friend struct SqliteFunctions;  // the function table prints through the members above
+    const TableRef* findTarget(const Statement& statement) const;
+    std::string asText(const Typed& value);
+    std::string dateTimeOf(const Typed& value);
+};
+
+}  // namespace vamrules::tsql

@@ -1,0 +1,72 @@
+// See engine_fixture.hpp.
+#include "engine_fixture.hpp"
+
+#include <stdexcept>
+
+#include "vamrules/error.hpp"
+
+namespace vamrules::tsql::testing {
+
+Rows textRows(const sqlite::ResultSet& set) {
+    Rows rows;
+    for (const auto& row : set.rows) {
+        std::vector<std::string> text;
+        for (const Variant& value : row) text.push_back(value.isNull() ? "NULL" : value.toText());
+        rows.push_back(std::move(text));
+    }
+    return rows;
+}
+
+EngineFixture::EngineFixture() {
+    if (sqlite3_open(":memory:", &db_) != SQLITE_OK) throw std::runtime_error("cannot open SQLite in memory");
+    runner_ = std::make_unique<sqlite::ScriptRunner>(db_, [this](std::string_view name, Parameters& parameters) {
+        Call call{std::string(name), {}};
+        for (const auto& [key, value] : parameters.entries()) call.arguments.emplace_back(key, value.toText());
+        calls_.push_back(call);
+        if (name == "p_DropTable") {
+            std::string table = parameters["@1"].toText();
+            std::string quoted;
+            for (char c : table) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+            std::string sql = "DROP TABLE IF EXISTS \"" + quoted + "\"";
+            sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+            return std::vector<sqlite::ResultSet>{};
+        }
+        if (name == "GetSizeCount") {
+            sqlite::ResultSet set;
+            set.fields.push_back(FieldDefinition{"SizeCount", DataType::Integer, 4, 0, 0, {}, false});
+            set.rows.push_back({Variant(std::int32_t{3})});
+            return std::vector<sqlite::ResultSet>{set};
+        }
+        throw Error(2812, "Could not find stored procedure '" + std::string(name) + "'.", "SQLite");
+    });
+}
+
+EngineFixture::~EngineFixture() {
+    runner_.reset();
+    sqlite3_close(db_);
+}
+
+Rows EngineFixture::rows(const std::string& tsql) {
+    auto sets = run(tsql);
+    if (sets.empty()) throw std::runtime_error("no result set from: " + tsql);
+    return textRows(sets.back());
+}
+
+Rows EngineFixture::native(const std::string& sql) {
+    Rows rows;
+    auto collect = [](void* out, int count, char** values, char**) {
+        std::vector<std::string> row;
+        for (int i = 0; i < count; ++i) row.push_back(values[i] ? values[i] : "NULL");
+        static_cast<Rows*>(out)->push_back(std::move(row));
+        return 0;
+    };
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), collect, &rows, &message) != SQLITE_OK) {
+        std::string text = message ? message : "error";
+        sqlite3_free(message);
+        throw std::runtime_error(text);
+    }
+    return rows;
+}
+
+}  // namespace vamrules::tsql::testing
