@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     vamrules::cli::addDbCommand(app, exitCode);
     vamrules::cli::addSqlCommand(app, exitCode);
+    vamrules::cli::addCallCommand(app, exitCode);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

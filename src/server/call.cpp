@@ -1,0 +1,149 @@
+// The late-bound call behind `vamrules call`. The output is assembled as text because values keep
+// their exact digits (0.10 stays 0.10), which a JSON library's numbers would not.
+#include "server/call.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "server/registry.hpp"
+#include "vamrules/connection.hpp"
+#include "vamrules/json.hpp"
+
+namespace vamrules::server {
+namespace {
+
+std::string jsonString(std::string_view text) { return nlohmann::json(std::string(text)).dump(); }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw CallError("Cannot read " + path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text << '\n';
+    if (!out) throw Error(errc::kInvalidArgument, "Cannot write the record set back to " + path, "vamrules");
+}
+
+// The current row as {"Field": value, ...}; null at BOF or EOF.
+std::string rowJson(const Recordset& recordset) {
+    if (!recordset.isOpen() || recordset.bof() || recordset.eof()) return "null";
+    std::string row = "{";
+    for (std::size_t i = 0; i < recordset.fieldCount(); ++i) {
+        const Field field = recordset.field(i);
+        row += std::string(i ? "," : "") + jsonString(field.name()) + ":" + variantToJson(field.value());
+    }
+    return row + "}";
+}
+
+std::string errorJson(const Error& error) {
+    return "{\"number\":" + std::to_string(error.number()) + ",\"description\":" + jsonString(error.description()) +
+           ",\"source\":" + jsonString(error.source()) + "}";
+}
+
+Value jsonArgument(const std::string& name, const std::string& text) {
+    nlohmann::json parsed;
+    try {
+        parsed = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception&) {
+        throw CallError("Argument " + name + " is not valid JSON: " + text);
+    }
+    try {
+        if (!parsed.is_array()) return variantFromJson(text);
+        VariantArray array;
+        for (const auto& element : parsed) array.push_back(variantFromJson(element.dump()));
+        return array;
+    } catch (const Error& error) {
+        throw CallError("Argument " + name + ": " + error.description());
+    }
+}
+
+std::string valueJson(const Value& value) {
+    if (const auto* variant = std::get_if<Variant>(&value)) return variantToJson(*variant);
+    if (const auto* array = std::get_if<VariantArray>(&value)) {
+        std::string text = "[";
+        for (std::size_t i = 0; i < array->size(); ++i) text += (i ? "," : "") + variantToJson((*array)[i]);
+        return text + "]";
+    }
+    if (const auto* recordset = std::get_if<Recordset>(&value)) return recordsetToJson(*recordset);
+    return "null";
+}
+
+}  // namespace
+
+CallReport Call(const CallRequest& request, const ui::HeadlessPresenter* presenter) {
+    const auto dot = request.target.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == request.target.size())
+        throw CallError("Give the member as CLASS.MEMBER (for example Compare.CompareType), not " + request.target);
+    const std::string className = request.target.substr(0, dot);
+    const std::string memberName = request.target.substr(dot + 1);
+
+    Object object = CreateObject(std::string(kProject) + "." + className);
+    const MemberInfo& member = object.member(memberName);
+    for (const auto& [name, value] : request.properties) object.member(name, true);
+
+    Arguments arguments;
+    for (const auto& [name, text] : request.textArguments) arguments.set(name, Variant(text));
+    for (const auto& [name, text] : request.jsonArguments) arguments.set(name, jsonArgument(name, text));
+    for (const auto& [name, path] : request.recordsetFiles) {
+        try {
+            arguments.set(name, recordsetFromJson(readFile(path)));
+        } catch (const CallError&) {
+            throw;
+        } catch (const Error& error) {
+            throw CallError("Record set " + name + " in " + path + ": " + error.description());
+        }
+    }
+
+    std::shared_ptr<Connection> connection;
+    if (!request.database.empty()) connection = openConnection(request.database);
+
+    std::string events;
+    object.adviseAll([&events](std::string_view event, std::vector<Recordset*> rows) {
+        events += (events.empty() ? "" : ",") + std::string("{\"name\":") + jsonString(event) +
+                  ",\"row\":" + (rows.empty() ? std::string("null") : rowJson(*rows.back())) + "}";
+    });
+
+    std::string result = variantToJson(Variant());
+    std::optional<Error> raised;
+    try {
+        if (connection) object.put("Connect", connection);
+        for (const auto& [name, text] : request.properties) object.put(name, Variant(text));
+        result = variantToJson(object.invoke(member.name, arguments));
+    } catch (const CallError&) {
+        throw;
+    } catch (const Error& error) {
+        raised = error;
+    }
+
+    std::string recordsets;
+    for (const auto& [name, path] : request.recordsetFiles) {
+        const std::string text = recordsetToJson(std::get<Recordset>(*arguments.find(name)));
+        writeFile(path, text);
+        recordsets += std::string(recordsets.empty() ? "" : ",") + jsonString(name) + ":" + text;
+    }
+    std::string byReference;
+    for (const ParamSpec& param : member.params) {
+        const Value* value = arguments.find(param.name);
+        if (!param.byReference || !value || std::holds_alternative<Recordset>(*value)) continue;
+        byReference += std::string(byReference.empty() ? "" : ",") + jsonString(param.name) + ":" + valueJson(*value);
+    }
+    const nlohmann::json record = presenter ? presenter->record() : nlohmann::json::object();
+    auto recorded = [&](const char* key) {
+        return record.contains(key) ? record.at(key).dump() : std::string("[]");
+    };
+
+    CallReport report;
+    report.exitCode = raised ? 1 : 0;
+    report.json = "{\"result\":" + (raised ? std::string("null") : result) +
+                  ",\"error\":" + (raised ? errorJson(*raised) : std::string("null")) +
+                  ",\"messages\":" + recorded("messages") + ",\"windows\":" + recorded("windows") +
+                  ",\"events\":[" + events + "],\"recordsets\":{" + recordsets + "},\"arguments\":{" + byReference + "}}";
+    return report;
+}
+
+}  // namespace vamrules::server
