@@ -111,8 +111,7 @@ void HeadlessWindows::show(Window& window, Presenter& presenter) {
     }
     window.layOut();
 
-    shown_.push_back(Snapshot(window));
-    open_.push_back(shown_.size() - 1);
+    log_.opened(window);
     try {
         for (const WindowAction& action : actions) {
             if (window.closed()) break;
@@ -120,11 +119,11 @@ void HeadlessWindows::show(Window& window, Presenter& presenter) {
         }
         if (!window.closed()) window.requestClose();
     } catch (...) {
-        open_.pop_back();
+        log_.closed();
         window.attach(nullptr);
         throw;
     }
-    open_.pop_back();
+    log_.closed();
     window.attach(nullptr);
 }
 
@@ -176,20 +175,6 @@ void HeadlessWindows::play(Window& window, const WindowAction& action, Rect& nor
             break;
         }
     }
-}
-
-void HeadlessWindows::noteExport(const std::string& path) {
-    if (open_.empty()) {
-        looseExports_.push_back(path);
-    } else {
-        shown_[open_.back()].exports.push_back(path);
-    }
-}
-
-nlohmann::json HeadlessWindows::record() const {
-    auto windows = nlohmann::json::array();
-    for (const WindowRecord& record : shown_) windows.push_back(ToJson(record));
-    return windows;
 }
 
 }  // namespace vamrules::ui

@@ -50,19 +50,17 @@ public:
     // Shows the window modally: places it, lays it out, records it, plays its script, closes it.
     void show(Window& window, Presenter& presenter);
     // A workbook handed to the user: recorded with the window open at the time.
-    void noteExport(const std::string& path);
+    void noteExport(const std::string& path) { log_.noteExport(path); }
 
-    const std::vector<WindowRecord>& shown() const { return shown_; }
-    const std::vector<std::string>& looseExports() const { return looseExports_; }
-    nlohmann::json record() const;  // the "windows" array
+    const std::vector<WindowRecord>& shown() const { return log_.shown(); }
+    const std::vector<std::string>& looseExports() const { return log_.looseExports(); }
+    nlohmann::json record() const { return log_.record(); }  // the "windows" array
 
 private:
     void play(Window& window, const WindowAction& action, Rect& normalRect);
 
     std::deque<std::vector<WindowAction>> scripts_;
-    std::vector<WindowRecord> shown_;
-    std::vector<std::size_t> open_;  // indexes into shown_ of the windows open now, innermost last
-    std::vector<std::string> looseExports_;
+    WindowLog log_;
 };
 
 }  // namespace vamrules::ui

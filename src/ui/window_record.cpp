@@ -55,4 +55,27 @@ nlohmann::json ToJson(const WindowRecord& record) {
             {"height", record.rect.height}, {"state", static_cast<int>(record.state)}};
 }
 
+void WindowLog::opened(const Window& window) {
+    shown_.push_back(Snapshot(window));
+    open_.push_back(shown_.size() - 1);
+}
+
+void WindowLog::closed() {
+    if (!open_.empty()) open_.pop_back();
+}
+
+void WindowLog::noteExport(const std::string& path) {
+    if (open_.empty()) {
+        looseExports_.push_back(path);
+    } else {
+        shown_[open_.back()].exports.push_back(path);
+    }
+}
+
+nlohmann::json WindowLog::record() const {
+    auto windows = nlohmann::json::array();
+    for (const WindowRecord& record : shown_) windows.push_back(ToJson(record));
+    return windows;
+}
+
 }  // namespace vamrules::ui

@@ -34,6 +34,23 @@ struct WindowRecord {
 // The window as it stands now.
 WindowRecord Snapshot(const Window& window);
 
+// What a presenter saw: each window as it was shown, with the exports made while it was open
+// (innermost open window first); exports with no window open are kept apart.
+class WindowLog {
+public:
+    void opened(const Window& window);
+    void closed();
+    void noteExport(const std::string& path);
+    const std::vector<WindowRecord>& shown() const { return shown_; }
+    const std::vector<std::string>& looseExports() const { return looseExports_; }
+    nlohmann::json record() const;  // the "windows" array
+
+private:
+    std::vector<WindowRecord> shown_;
+    std::vector<std::size_t> open_;
+    std::vector<std::string> looseExports_;
+};
+
 // {"name", "caption", "columns", "widths", "rows", "styles": [{"row", "col", "color": "#RRGGBB", "bold"}],
 //  "exports", "left", "top", "width", "height", "state"}
 nlohmann::json ToJson(const WindowRecord& record);

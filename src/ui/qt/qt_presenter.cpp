@@ -1,0 +1,90 @@
+// Message boxes, modal windows and documents through Qt Widgets.
+#include "ui/qt/qt_presenter.hpp"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QUrl>
+#include <array>
+#include <cstdlib>
+#include <utility>
+
+#include "ui/qt/window_dialog.hpp"
+
+namespace vamrules::ui::qt {
+
+namespace {
+
+QMessageBox::Icon QtIcon(Icon icon) {
+    switch (icon) {
+        case Icon::Critical: return QMessageBox::Critical;
+        case Icon::Question: return QMessageBox::Question;
+        case Icon::Exclamation: return QMessageBox::Warning;
+        case Icon::Information: return QMessageBox::Information;
+        case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+constexpr std::array<std::pair<QMessageBox::StandardButton, Answer>, 7> kButtons{{
+    {QMessageBox::Ok, Answer::Ok}, {QMessageBox::Cancel, Answer::Cancel}, {QMessageBox::Abort, Answer::Abort},
+    {QMessageBox::Retry, Answer::Retry}, {QMessageBox::Ignore, Answer::Ignore}, {QMessageBox::Yes, Answer::Yes},
+    {QMessageBox::No, Answer::No},
+}};
+
+QMessageBox::StandardButtons QtButtons(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::Ok: return QMessageBox::Ok;
+        case Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+        case Buttons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+        case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+        case Buttons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+}  // namespace
+
+bool DisplayAvailable() {
+    const QString platform = QGuiApplication::platformName();
+    if (!platform.isEmpty()) return platform != "offscreen" && platform != "minimal";
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+Answer QtPresenter::showMessage(const MessageBox& box) {
+    QMessageBox dialog(QtIcon(box.icon), QString::fromStdString(box.title), QString::fromStdString(box.text), QtButtons(box.buttons));
+    const int pressed = dialog.exec();
+    for (const auto& [button, answer] : kButtons) {
+        if (pressed == button) return answer;
+    }
+    // Closed without a button: Esc answers the cancelling button, as the platform's boxes do.
+    return box.buttons == Buttons::Ok ? Answer::Ok : box.buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+}
+
+void QtPresenter::showModal(Window& window) {
+    WindowDialog dialog(window, QApplication::activeWindow());
+    window.attach(this);
+    log_.opened(window);
+    dialog.execWindow();
+    if (!window.closed()) window.requestClose();
+    log_.closed();
+    window.attach(nullptr);
+}
+
+void QtPresenter::openDocument(const std::string& path) {
+    log_.noteExport(path);
+    if (DisplayAvailable()) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+std::function<int(std::string_view, bool)> QtPresenter::textMeasure() const {
+    return [](std::string_view text, bool bold) {
+        QFont font = QApplication::font();
+        font.setBold(bold);
+        const QFontMetrics metrics(font);
+        return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<int>(text.size()))) * kTwipsPerPixel;
+    };
+}
+
+}  // namespace vamrules::ui::qt

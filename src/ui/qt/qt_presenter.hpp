@@ -1,0 +1,30 @@
+// The Qt 6 Widgets presenter: real modal message boxes and window dialogs, column fitting with the
+// application font, and exported workbooks opened with the desktop's default application. It
+// records what it showed as the headless presenter does, so a host can report it either way.
+// Needs a QApplication on the calling thread.
+#pragma once
+
+#include <string>
+
+#include "ui/presenter.hpp"
+#include "ui/window_record.hpp"
+
+namespace vamrules::ui::qt {
+
+class QtPresenter : public Presenter {
+public:
+    Answer showMessage(const MessageBox& box) override;
+    void showModal(Window& window) override;
+    void openDocument(const std::string& path) override;
+    std::function<int(std::string_view text, bool bold)> textMeasure() const override;
+
+    const WindowLog& log() const { return log_; }
+
+private:
+    WindowLog log_;
+};
+
+// True when the process can open windows: a Qt platform other than offscreen/minimal, or a display.
+bool DisplayAvailable();
+
+}  // namespace vamrules::ui::qt
