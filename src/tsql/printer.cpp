@@ -478,7 +478,8 @@ std::string Printer::tableRef(const TableRef& ref, Scope& scope) {
                         source.columns.push_back(OutputColumn{c.name, c.type, found->name});
                     }
                 }
-                text = objectName(ref.table);
+                auto replaced = sourceOverrides_.find(&ref);
+                text = replaced != sourceOverrides_.end() ? replaced->second : objectName(ref.table);
                 if (!alias.empty()) text += " AS " + quote(alias);
             } else {
                 text += " AS " + quote(alias.empty() ? ref.table.name() : alias);
@@ -541,6 +542,7 @@ Translation Printer::print(const Statement& statement) {
     Translation out;
     touchedTemporary_ = false;
     aliasOverrides_.clear();
+    sourceOverrides_.clear();
     switch (statement.kind) {
         case StatementKind::Select: printSelectStatement(statement, out); break;
         case StatementKind::Insert: printInsert(statement, out); break;

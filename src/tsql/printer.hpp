@@ -146,7 +146,8 @@ protected:
     static bool isTemporaryName(std::string_view name) { return !name.empty() && name[0] == '#'; }
 
     Catalog& catalog_;
-    std::map<const TableRef*, std::string> aliasOverrides_;  // set by printUpdate/printDelete
+    std::map<const TableRef*, std::string> aliasOverrides_;   // set by printUpdate/printDelete
+    std::map<const TableRef*, std::string> sourceOverrides_;  // a table read through this text instead
     bool touchedTemporary_ = false;  // the statement reads a temporary table
 
 private:

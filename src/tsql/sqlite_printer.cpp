@@ -26,7 +26,16 @@ std::string joinArgs(const std::vector<Typed>& args, std::size_t from = 0) {
     return text;
 }
 
+bool isStringLiteral(const std::string& sql) {
+    if (sql.size() < 2 || sql.front() != '\'' || sql.back() != '\'') return false;
+    for (std::size_t i = 1; i + 1 < sql.size(); ++i) {
+        if (sql[i] == '\'' && sql[++i] != '\'') return false;
+    }
+    return true;
+}
+
 bool isSimpleName(const std::string& sql) {
+    if (isStringLiteral(sql)) return true;
     return std::all_of(sql.begin(), sql.end(), [](char c) {
         return c == '"' || c == '.' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
                (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
@@ -449,8 +458,11 @@ void SqlitePrinter::printUpdate(const Statement& update, Translation& out) {
             alias = "tsql_target";
             aliasOverrides_[ref] = alias;
         }
+        // SQLite reads the FROM clause of an UPDATE as a subquery, where a table's rowid is out of
+        // reach; the copy of the target brings its rowid along as a column.
+        sourceOverrides_[ref] = "(SELECT \"rowid\" AS \"tsql_rowid\", * FROM " + quote(tableName) + ")";
         from = " FROM " + tableSources(update.from, scope);
-        join = quote(alias) + ".\"rowid\" = " + quote(tableName) + ".\"rowid\"";
+        join = quote(alias) + ".\"tsql_rowid\" = " + quote(tableName) + ".\"rowid\"";
     } else {
         Source source;
         source.name = source.table = tableName;
@@ -555,6 +567,7 @@ void SqlitePrinter::printCreateTable(const Statement& create, Translation& out) 
         }
         bool inKey = std::any_of(key.begin(), key.end(), [&](const std::string& k) { return equalsIgnoreCase(k, c.name); });
         text += columnDeclaration(c.name, c.type, c.typeText);
+        if (&c == identity) continue;  // numbered by the trigger after the row is in, so NULL until then
         if (inKey && !c.notNull && !c.primaryKey) text += " NOT NULL";
         text += columnConstraints(c);
     }

@@ -3,6 +3,9 @@
 
 #include <stdexcept>
 
+#include "backends/sqlite/sqlite_catalog.hpp"
+#include "tsql/parser.hpp"
+#include "tsql/sqlite_printer.hpp"
 #include "vamrules/error.hpp"
 
 namespace vamrules::tsql::testing {
@@ -50,6 +53,26 @@ Rows EngineFixture::rows(const std::string& tsql) {
     auto sets = run(tsql);
     if (sets.empty()) throw std::runtime_error("no result set from: " + tsql);
     return textRows(sets.back());
+}
+
+std::string EngineFixture::translate(const std::string& tsql) {
+    sqlite::SqliteCatalog catalog(db_);
+    catalog.refresh();
+    SqlitePrinter printer(catalog);
+    Script script = parse(tsql);
+    std::string text;
+    for (const auto& statement : script.statements) {
+        if (!text.empty()) text += "; ";
+        if (statement->kind == StatementKind::If) {
+            text += "IF " + printer.printCondition(*statement->condition);
+        } else if (statement->kind == StatementKind::Call) {
+            text += "CALL " + statement->target.name();
+        } else {
+            Translation t = printer.print(*statement);
+            for (std::size_t i = 0; i < t.steps.size(); ++i) text += (i ? "; " : "") + t.steps[i].sql;
+        }
+    }
+    return text;
 }
 
 Rows EngineFixture::native(const std::string& sql) {

@@ -25,6 +25,9 @@ public:
     std::vector<sqlite::ResultSet> run(const std::string& tsql) { return runner_->run(tsql); }
     // The rows of the last result set of the text, as text.
     Rows rows(const std::string& tsql);
+    // What the adapter prints for SQLite, statement by statement, against the database as it is
+    // now: engine statements joined by "; ", an IF as "IF <condition query>", a call as "CALL name".
+    std::string translate(const std::string& tsql);
     // Runs plain SQLite SQL (to look at what the adapter made) and gives its rows as text.
     Rows native(const std::string& sql);
 

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 
@@ -572,12 +573,24 @@ void isNumeric(sqlite3_context* context, int, sqlite3_value** argv) {
 }
 
 // ---- aggregates ----
+// SQLite's aggregate memory is only 8-byte aligned, so the 128-bit sum is kept as bytes.
 struct Total {  // zeroed by SQLite when a group starts
     bool any;
     std::int64_t count;
-    __int128 mantissa;  // the running sum at `scale`
+    unsigned char mantissa[sizeof(__int128)];  // the running sum at `scale`
     int scale;
-    int resultScale;    // tsql_avg: the result's scale, -1 for the integer average
+    int resultScale;  // tsql_avg: the result's scale, -1 for the integer average
+
+    Decimal sum() const {
+        __int128 m;
+        std::memcpy(&m, mantissa, sizeof m);
+        return Decimal::fromParts(m, scale);
+    }
+    void setSum(const Decimal& value) {
+        const __int128 m = value.mantissa();
+        std::memcpy(mantissa, &m, sizeof m);
+        scale = value.scale();
+    }
 };
 
 void totalStep(sqlite3_context* context, int argc, sqlite3_value** argv) {
@@ -586,9 +599,7 @@ void totalStep(sqlite3_context* context, int argc, sqlite3_value** argv) {
     if (argc > 1) total->resultScale = sqlite3_value_int(argv[1]);
     auto value = decimalOf(argv[0]);
     if (!value) return;
-    Decimal sum = Decimal::fromParts(total->mantissa, total->scale) + *value;
-    total->mantissa = sum.mantissa();
-    total->scale = sum.scale();
+    total->setSum(total->sum() + *value);
     total->any = true;
     ++total->count;
 }
@@ -596,13 +607,13 @@ void totalStep(sqlite3_context* context, int argc, sqlite3_value** argv) {
 void sumFinal(sqlite3_context* context) {
     auto* total = static_cast<Total*>(sqlite3_aggregate_context(context, 0));
     if (!total || !total->any) return sqlite3_result_null(context);  // SUM over no values (or only NULLs) is NULL
-    resultDecimal(context, Decimal::fromParts(total->mantissa, total->scale));
+    resultDecimal(context, total->sum());
 }
 
 void averageFinal(sqlite3_context* context) {
     auto* total = static_cast<Total*>(sqlite3_aggregate_context(context, 0));
     if (!total || !total->any) return sqlite3_result_null(context);
-    const Decimal sum = Decimal::fromParts(total->mantissa, total->scale);
+    const Decimal sum = total->sum();
     if (total->resultScale < 0) return resultDecimal(context, Decimal(sum.toInt64() / total->count));
     resultDecimal(context, Decimal::divide(sum, Decimal(total->count), total->resultScale));
 }
