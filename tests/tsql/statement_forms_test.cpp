@@ -37,203 +37,189 @@ struct Form {
 const Form kForms[] = {
     {"select_distinct_top_order", "",
      "SELECT DISTINCT TOP 2 Brand FROM Goods WITH (NOLOCK) ORDER BY Brand DESC",
-     "SELECT DISTINCT \"Goods\".\"Brand\" COLLATE \"tsql\" AS \"Brand\" FROM \"Goods\" ORDER BY \"Brand\" "
-     "COLLATE \"tsql\" DESC LIMIT 2", "", {{"B2"}, {"B1"}}},
+     R"(SELECT DISTINCT "Goods"."Brand" COLLATE "tsql" AS "Brand" FROM "Goods" ORDER BY "Brand" COLLATE )"
+     R"("tsql" DESC LIMIT 2)", "", {{"B2"}, {"B1"}}},
     {"select_into_temporary", "",
      "SELECT Goods_No, Quantity INTO #P FROM PurchaseGoods WHERE Purchase_ID = 'p1'",
-     "CREATE TEMP TABLE \"#P\" (\"Goods_No\" VARCHAR(15) COLLATE \"tsql\", \"Quantity\" INT); INSERT INTO "
-     "\"#P\" (\"Goods_No\", \"Quantity\") SELECT \"PurchaseGoods\".\"Goods_No\" AS \"Goods_No\", "
-     "\"PurchaseGoods\".\"Quantity\" AS \"Quantity\" FROM \"PurchaseGoods\" WHERE "
-     "\"PurchaseGoods\".\"Purchase_ID\" = 'p1' COLLATE \"tsql\"", "SELECT * FROM #P ORDER BY Goods_No", {{"G1", "5"}, {"G2", "3"}}},
+     R"(CREATE TEMP TABLE "#P" ("Goods_No" VARCHAR(15) COLLATE "tsql", "Quantity" INT); INSERT INTO "#P" )"
+     R"(("Goods_No", "Quantity") SELECT "PurchaseGoods"."Goods_No" AS "Goods_No", )"
+     R"("PurchaseGoods"."Quantity" AS "Quantity" FROM "PurchaseGoods" WHERE "PurchaseGoods"."Purchase_ID" = )"
+     R"('p1' COLLATE "tsql")", "SELECT * FROM #P ORDER BY Goods_No", {{"G1", "5"}, {"G2", "3"}}},
     {"inner_join_and_left_join", "",
      "SELECT A.Goods_No, B.Goods_Name, C.Size FROM PurchaseGoods A INNER JOIN Goods B ON A.Goods_No = B.Goods_No "
      "LEFT JOIN vGoodsSize C ON A.Goods_No = C.Goods_No AND C.FieldName = 'S2' ORDER BY A.PurchaseGoodsID",
-     "SELECT \"A\".\"Goods_No\" AS \"Goods_No\", \"B\".\"Goods_Name\" AS \"Goods_Name\", \"C\".\"Size\" "
-     "AS \"Size\" FROM \"PurchaseGoods\" AS \"A\" INNER JOIN \"Goods\" AS \"B\" ON \"A\".\"Goods_No\" = "
-     "\"B\".\"Goods_No\" COLLATE \"tsql\" LEFT JOIN \"vGoodsSize\" AS \"C\" ON (\"A\".\"Goods_No\" = "
-     "\"C\".\"Goods_No\" COLLATE \"tsql\" AND \"C\".\"FieldName\" = 'S2' COLLATE \"tsql\") ORDER BY "
-     "\"A\".\"PurchaseGoodsID\" COLLATE \"tsql\"", "", {{"G1", "Shirt", "M"}, {"G2", "Pants", "NULL"}, {"G1", "Shirt", "M"}}},
+     R"(SELECT "A"."Goods_No" AS "Goods_No", "B"."Goods_Name" AS "Goods_Name", "C"."Size" AS "Size" FROM )"
+     R"("PurchaseGoods" AS "A" INNER JOIN "Goods" AS "B" ON "A"."Goods_No" = "B"."Goods_No" COLLATE "tsql" )"
+     R"(LEFT JOIN "vGoodsSize" AS "C" ON ("A"."Goods_No" = "C"."Goods_No" COLLATE "tsql" AND )"
+     R"("C"."FieldName" = 'S2' COLLATE "tsql") ORDER BY "A"."PurchaseGoodsID" COLLATE "tsql")", "", {{"G1", "Shirt", "M"}, {"G2", "Pants", "NULL"}, {"G1", "Shirt", "M"}}},
     {"right_join", "",
      "SELECT B.Goods_No, A.Quantity FROM PurchaseGoods A RIGHT JOIN Goods B ON A.Goods_No = B.Goods_No "
      "WHERE A.Quantity IS NULL",
-     "SELECT \"B\".\"Goods_No\" AS \"Goods_No\", \"A\".\"Quantity\" AS \"Quantity\" FROM "
-     "\"PurchaseGoods\" AS \"A\" RIGHT JOIN \"Goods\" AS \"B\" ON \"A\".\"Goods_No\" = \"B\".\"Goods_No\" "
-     "COLLATE \"tsql\" WHERE \"A\".\"Quantity\" IS NULL", "", {{"g3", "NULL"}}},
+     R"(SELECT "B"."Goods_No" AS "Goods_No", "A"."Quantity" AS "Quantity" FROM "PurchaseGoods" AS "A" RIGHT )"
+     R"(JOIN "Goods" AS "B" ON "A"."Goods_No" = "B"."Goods_No" COLLATE "tsql" WHERE "A"."Quantity" IS NULL)", "", {{"g3", "NULL"}}},
     {"full_join", "",
      "SELECT COUNT(*) FROM PurchaseGoods A FULL OUTER JOIN Goods B ON A.Goods_No = B.Goods_No",
-     "SELECT COUNT(*) FROM \"PurchaseGoods\" AS \"A\" FULL JOIN \"Goods\" AS \"B\" ON \"A\".\"Goods_No\" "
-     "= \"B\".\"Goods_No\" COLLATE \"tsql\"", "", {{"4"}}},
+     R"(SELECT COUNT(*) FROM "PurchaseGoods" AS "A" FULL JOIN "Goods" AS "B" ON "A"."Goods_No" = )"
+     R"("B"."Goods_No" COLLATE "tsql")", "", {{"4"}}},
     {"comma_join", "",
      "SELECT COUNT(*) AS N FROM PurchaseGoods A, PurchaseDetail B WHERE A.PurchaseGoodsID = B.PurchaseGoodsID",
-     "SELECT COUNT(*) AS \"N\" FROM \"PurchaseGoods\" AS \"A\", \"PurchaseDetail\" AS \"B\" WHERE "
-     "\"A\".\"PurchaseGoodsID\" = \"B\".\"PurchaseGoodsID\" COLLATE \"tsql\"", "", {{"4"}}},
+     R"(SELECT COUNT(*) AS "N" FROM "PurchaseGoods" AS "A", "PurchaseDetail" AS "B" WHERE )"
+     R"("A"."PurchaseGoodsID" = "B"."PurchaseGoodsID" COLLATE "tsql")", "", {{"4"}}},
     {"derived_table_and_group_by_having", "",
      "SELECT A.Goods_No, SUM(A.Qty) AS Qty FROM (SELECT Goods_No, Quantity AS Qty FROM PurchaseGoods) A "
      "GROUP BY A.Goods_No HAVING SUM(A.Qty) > 3 ORDER BY A.Goods_No",
-     "SELECT \"A\".\"Goods_No\" AS \"Goods_No\", SUM(\"A\".\"Qty\") AS \"Qty\" FROM (SELECT "
-     "\"PurchaseGoods\".\"Goods_No\" AS \"Goods_No\", \"PurchaseGoods\".\"Quantity\" AS \"Qty\" FROM "
-     "\"PurchaseGoods\") AS \"A\" GROUP BY \"A\".\"Goods_No\" COLLATE \"tsql\" HAVING SUM(\"A\".\"Qty\") "
-     "> 3 ORDER BY \"A\".\"Goods_No\" COLLATE \"tsql\"", "", {{"G1", "6"}}},
+     R"(SELECT "A"."Goods_No" AS "Goods_No", SUM("A"."Qty") AS "Qty" FROM (SELECT )"
+     R"("PurchaseGoods"."Goods_No" AS "Goods_No", "PurchaseGoods"."Quantity" AS "Qty" FROM "PurchaseGoods") )"
+     R"(AS "A" GROUP BY "A"."Goods_No" COLLATE "tsql" HAVING SUM("A"."Qty") > 3 ORDER BY "A"."Goods_No" )"
+     R"(COLLATE "tsql")", "", {{"G1", "6"}}},
     {"union_all_order_by", "",
      "SELECT Goods_No, 1 AS Side FROM Goods WHERE Brand = 'B2' UNION ALL SELECT Goods_No, 2 FROM PurchaseGoods "
      "WHERE Purchase_ID = 'P2' ORDER BY Side",
-     "SELECT \"Goods\".\"Goods_No\" AS \"Goods_No\", 1 AS \"Side\" FROM \"Goods\" WHERE "
-     "\"Goods\".\"Brand\" = 'B2' COLLATE \"tsql\" UNION ALL SELECT \"PurchaseGoods\".\"Goods_No\" AS "
-     "\"Goods_No\", 2 FROM \"PurchaseGoods\" WHERE \"PurchaseGoods\".\"Purchase_ID\" = 'P2' COLLATE "
-     "\"tsql\" ORDER BY \"Side\"", "", {{"G2", "1"}, {"G1", "2"}}},
+     R"(SELECT "Goods"."Goods_No" AS "Goods_No", 1 AS "Side" FROM "Goods" WHERE "Goods"."Brand" = 'B2' )"
+     R"(COLLATE "tsql" UNION ALL SELECT "PurchaseGoods"."Goods_No" AS "Goods_No", 2 FROM "PurchaseGoods" )"
+     R"(WHERE "PurchaseGoods"."Purchase_ID" = 'P2' COLLATE "tsql" ORDER BY "Side")", "", {{"G2", "1"}, {"G1", "2"}}},
     {"alias_assignment_and_chinese_alias", "",
      "SELECT 货号 = Goods_No, Goods_Name AS 货品名称 FROM Goods WHERE Goods_No = 'G2'",
-     "SELECT \"Goods\".\"Goods_No\" AS \"货号\", \"Goods\".\"Goods_Name\" AS \"货品名称\" FROM \"Goods\" WHERE "
-     "\"Goods\".\"Goods_No\" = 'G2' COLLATE \"tsql\"", "", {{"G2", "Pants"}}},
+     R"(SELECT "Goods"."Goods_No" AS "货号", "Goods"."Goods_Name" AS "货品名称" FROM "Goods" WHERE )"
+     R"("Goods"."Goods_No" = 'G2' COLLATE "tsql")", "", {{"G2", "Pants"}}},
     {"insert_values_several_rows", "",
      "INSERT INTO GoodsSize (Goods_No, FieldName, Size) VALUES ('G2', 'S2', '32'), ('G2', 'S3', '34')",
-     "INSERT INTO \"GoodsSize\" (\"Goods_No\", \"FieldName\", \"Size\") VALUES ('G2', 'S2', '32'), ('G2', "
-     "'S3', '34')", "SELECT COUNT(*) FROM GoodsSize WHERE Goods_No = 'G2'", {{"3"}}},
+     R"(INSERT INTO "GoodsSize" ("Goods_No", "FieldName", "Size") VALUES ('G2', 'S2', '32'), ('G2', 'S3', )"
+     R"('34'))", "SELECT COUNT(*) FROM GoodsSize WHERE Goods_No = 'G2'", {{"3"}}},
     {"insert_select", "",
      "INSERT INTO GoodsSize (Goods_No, FieldName, Size) SELECT Goods_No, 'S9', Brand FROM Goods WHERE Brand = 'B1'",
-     "INSERT INTO \"GoodsSize\" (\"Goods_No\", \"FieldName\", \"Size\") SELECT \"Goods\".\"Goods_No\" AS "
-     "\"Goods_No\", 'S9', tsql_assign(\"Goods\".\"Brand\", 'VARCHAR(10)') AS \"Brand\" FROM \"Goods\" "
-     "WHERE \"Goods\".\"Brand\" = 'B1' COLLATE \"tsql\"", "SELECT Goods_No, Size FROM GoodsSize WHERE FieldName = 'S9' ORDER BY Goods_No", {{"G1", "B1"}, {"g3", "B1"}}},
+     R"(INSERT INTO "GoodsSize" ("Goods_No", "FieldName", "Size") SELECT "Goods"."Goods_No" AS "Goods_No", )"
+     R"('S9', tsql_assign("Goods"."Brand", 'VARCHAR(10)') AS "Brand" FROM "Goods" WHERE "Goods"."Brand" = )"
+     R"('B1' COLLATE "tsql")", "SELECT Goods_No, Size FROM GoodsSize WHERE FieldName = 'S9' ORDER BY Goods_No", {{"G1", "B1"}, {"g3", "B1"}}},
     {"insert_select_star", "SELECT * INTO ##Z1 FROM GoodsSize WHERE 1 = 2",
      "INSERT INTO ##Z1 SELECT * FROM GoodsSize",
-     "INSERT INTO \"##Z1\" (\"Goods_No\", \"FieldName\", \"Size\") SELECT \"GoodsSize\".\"Goods_No\" AS "
-     "\"Goods_No\", \"GoodsSize\".\"FieldName\" AS \"FieldName\", \"GoodsSize\".\"Size\" AS \"Size\" FROM "
-     "\"GoodsSize\"", "SELECT COUNT(*) FROM ##Z1", {{"3"}}},
+     R"(INSERT INTO "##Z1" ("Goods_No", "FieldName", "Size") SELECT "GoodsSize"."Goods_No" AS "Goods_No", )"
+     R"("GoodsSize"."FieldName" AS "FieldName", "GoodsSize"."Size" AS "Size" FROM "GoodsSize")", "SELECT COUNT(*) FROM ##Z1", {{"3"}}},
     {"update_simple", "",
      "UPDATE Goods SET UnitPrice = UnitPrice * 2, Brand = 'B9' WHERE Goods_No = 'G1'",
-     "UPDATE \"Goods\" SET \"UnitPrice\" = tsql_assign(tsql_mul(\"Goods\".\"UnitPrice\", 2, 4), 'MONEY'), "
-     "\"Brand\" = 'B9' WHERE \"Goods\".\"Goods_No\" = 'G1' COLLATE \"tsql\"", "SELECT Brand, UnitPrice FROM Goods WHERE Goods_No = 'G1'", {{"B9", "21"}}},
+     R"(UPDATE "Goods" SET "UnitPrice" = tsql_assign(tsql_mul("Goods"."UnitPrice", 2, 4), 'MONEY'), "Brand" )"
+     R"(= 'B9' WHERE "Goods"."Goods_No" = 'G1' COLLATE "tsql")", "SELECT Brand, UnitPrice FROM Goods WHERE Goods_No = 'G1'", {{"B9", "21"}}},
     {"update_from_left_join_on_target",
      "SELECT Goods_No, FieldName AS Size INTO ##N FROM GoodsSize\nINSERT INTO ##N VALUES ('G9', 'S1')",
      "UPDATE ##N SET Size=B.Size FROM ##N A LEFT JOIN vGoodsSize B ON A.Goods_No=B.Goods_No AND A.Size=FieldName",
-     "UPDATE \"##N\" SET \"Size\" = \"B\".\"Size\" FROM (SELECT \"rowid\" AS \"tsql_rowid\", * FROM "
-     "\"##N\") AS \"A\" LEFT JOIN \"vGoodsSize\" AS \"B\" ON (\"A\".\"Goods_No\" = \"B\".\"Goods_No\" "
-     "COLLATE \"tsql\" AND \"A\".\"Size\" = \"B\".\"FieldName\" COLLATE \"tsql\") WHERE "
-     "\"A\".\"tsql_rowid\" = \"##N\".\"rowid\"", "SELECT Goods_No, Size FROM ##N ORDER BY Goods_No, Size", {{"G1", "M"}, {"G1", "S"}, {"G2", "30"}, {"G9", "NULL"}}},
+     R"(UPDATE "##N" SET "Size" = "B"."Size" FROM (SELECT "rowid" AS "tsql_rowid", * FROM "##N") AS "A" )"
+     R"(LEFT JOIN "vGoodsSize" AS "B" ON ("A"."Goods_No" = "B"."Goods_No" COLLATE "tsql" AND "A"."Size" = )"
+     R"("B"."FieldName" COLLATE "tsql") WHERE "A"."tsql_rowid" = "##N"."rowid")", "SELECT Goods_No, Size FROM ##N ORDER BY Goods_No, Size", {{"G1", "M"}, {"G1", "S"}, {"G2", "30"}, {"G9", "NULL"}}},
     {"update_from_inner_join", "",
      "UPDATE PurchaseGoods SET Quantity = D.S1 FROM PurchaseGoods INNER JOIN PurchaseDetail D "
      "ON PurchaseGoods.PurchaseGoodsID = D.PurchaseGoodsID WHERE D.ColorID = 'RED'",
-     "UPDATE \"PurchaseGoods\" SET \"Quantity\" = tsql_assign(\"D\".\"S1\", 'INT') FROM (SELECT \"rowid\" "
-     "AS \"tsql_rowid\", * FROM \"PurchaseGoods\") AS \"tsql_target\" INNER JOIN \"PurchaseDetail\" AS "
-     "\"D\" ON \"tsql_target\".\"PurchaseGoodsID\" = \"D\".\"PurchaseGoodsID\" COLLATE \"tsql\" WHERE "
-     "\"tsql_target\".\"tsql_rowid\" = \"PurchaseGoods\".\"rowid\" AND (\"D\".\"ColorID\" = 'RED' COLLATE "
-     "\"tsql\")", "SELECT PurchaseGoodsID, Quantity FROM PurchaseGoods ORDER BY 1", {{"P1001", "1"}, {"P1002", "3"}, {"P2001", "1"}}},
+     R"(UPDATE "PurchaseGoods" SET "Quantity" = tsql_assign("D"."S1", 'INT') FROM (SELECT "rowid" AS )"
+     R"("tsql_rowid", * FROM "PurchaseGoods") AS "tsql_target" INNER JOIN "PurchaseDetail" AS "D" ON )"
+     R"("tsql_target"."PurchaseGoodsID" = "D"."PurchaseGoodsID" COLLATE "tsql" WHERE )"
+     R"("tsql_target"."tsql_rowid" = "PurchaseGoods"."rowid" AND ("D"."ColorID" = 'RED' COLLATE "tsql"))", "SELECT PurchaseGoodsID, Quantity FROM PurchaseGoods ORDER BY 1", {{"P1001", "1"}, {"P1002", "3"}, {"P2001", "1"}}},
     {"delete_with_rowlock", "",
      "DELETE FROM PurchaseDetail WITH (ROWLOCK) WHERE PurchaseGoodsID LIKE 'P1%'",
-     "DELETE FROM \"PurchaseDetail\" WHERE \"PurchaseDetail\".\"PurchaseGoodsID\" LIKE 'P1%'", "SELECT COUNT(*) FROM PurchaseDetail", {{"1"}}},
+     R"(DELETE FROM "PurchaseDetail" WHERE "PurchaseDetail"."PurchaseGoodsID" LIKE 'P1%')", "SELECT COUNT(*) FROM PurchaseDetail", {{"1"}}},
     {"delete_target_of_join", "",
      "DELETE PurchaseDetail FROM PurchaseGoods A INNER JOIN PurchaseDetail B ON A.PurchaseGoodsID = B.PurchaseGoodsID "
      "INNER JOIN Goods C ON A.Goods_No = C.Goods_No WHERE C.Goods_Name = 'Pants'",
-     "DELETE FROM \"PurchaseDetail\" WHERE \"rowid\" IN (SELECT \"B\".\"rowid\" FROM \"PurchaseGoods\" AS "
-     "\"A\" INNER JOIN \"PurchaseDetail\" AS \"B\" ON \"A\".\"PurchaseGoodsID\" = "
-     "\"B\".\"PurchaseGoodsID\" COLLATE \"tsql\" INNER JOIN \"Goods\" AS \"C\" ON \"A\".\"Goods_No\" = "
-     "\"C\".\"Goods_No\" COLLATE \"tsql\" WHERE \"C\".\"Goods_Name\" = 'Pants' COLLATE \"tsql\")", "SELECT COUNT(*) FROM PurchaseDetail", {{"3"}}},
+     R"(DELETE FROM "PurchaseDetail" WHERE "rowid" IN (SELECT "B"."rowid" FROM "PurchaseGoods" AS "A" INNER )"
+     R"(JOIN "PurchaseDetail" AS "B" ON "A"."PurchaseGoodsID" = "B"."PurchaseGoodsID" COLLATE "tsql" INNER )"
+     R"(JOIN "Goods" AS "C" ON "A"."Goods_No" = "C"."Goods_No" COLLATE "tsql" WHERE "C"."Goods_Name" = )"
+     R"('Pants' COLLATE "tsql"))", "SELECT COUNT(*) FROM PurchaseDetail", {{"3"}}},
     {"alter_table_add_columns", "",
      "ALTER TABLE Goods ADD Size varchar(10), Quantity int",
-     "ALTER TABLE \"Goods\" ADD COLUMN \"Size\" varchar(10) COLLATE \"tsql\"; ALTER TABLE \"Goods\" ADD "
-     "COLUMN \"Quantity\" int", "SELECT TOP 1 Goods_No, Size, Quantity FROM Goods ORDER BY Goods_No", {{"G1", "NULL", "NULL"}}},
+     R"(ALTER TABLE "Goods" ADD COLUMN "Size" varchar(10) COLLATE "tsql"; ALTER TABLE "Goods" ADD COLUMN )"
+     R"("Quantity" int)", "SELECT TOP 1 Goods_No, Size, Quantity FROM Goods ORDER BY Goods_No", {{"G1", "NULL", "NULL"}}},
     {"alter_column_type", "",
      "ALTER TABLE PurchaseDetail ALTER COLUMN S1 NUMERIC(6,2) NULL",
-     "CREATE TABLE \"tsql_rebuild\" (\"PurchaseGoodsID\" VARCHAR(13) COLLATE \"tsql\", \"ColorID\" "
-     "VARCHAR(10) COLLATE \"tsql\", \"Long\" VARCHAR(10) COLLATE \"tsql\", \"S1\" NUMERIC(6,2), \"S2\" "
-     "NUMERIC(9,0), \"S3\" NUMERIC(9,0)); INSERT INTO \"main\".\"tsql_rebuild\" (\"PurchaseGoodsID\", "
-     "\"ColorID\", \"Long\", \"S1\", \"S2\", \"S3\") SELECT \"PurchaseGoodsID\", \"ColorID\", \"Long\", "
-     "tsql_assign(\"S1\", 'NUMERIC(6,2)'), \"S2\", \"S3\" FROM \"main\".\"PurchaseDetail\" ORDER BY "
-     "\"rowid\"; DROP TABLE \"main\".\"PurchaseDetail\"; PRAGMA legacy_alter_table = ON; ALTER TABLE "
-     "\"main\".\"tsql_rebuild\" RENAME TO \"PurchaseDetail\"; PRAGMA legacy_alter_table = OFF", "SELECT SUM(S1) FROM PurchaseDetail", {{"5.00"}}},
+     R"(CREATE TABLE "tsql_rebuild" ("PurchaseGoodsID" VARCHAR(13) COLLATE "tsql", "ColorID" VARCHAR(10) )"
+     R"(COLLATE "tsql", "Long" VARCHAR(10) COLLATE "tsql", "S1" NUMERIC(6,2), "S2" NUMERIC(9,0), "S3" )"
+     R"(NUMERIC(9,0)); INSERT INTO "main"."tsql_rebuild" ("PurchaseGoodsID", "ColorID", "Long", "S1", "S2", )"
+     R"("S3") SELECT "PurchaseGoodsID", "ColorID", "Long", tsql_assign("S1", 'NUMERIC(6,2)'), "S2", "S3" )"
+     R"(FROM "main"."PurchaseDetail" ORDER BY "rowid"; DROP TABLE "main"."PurchaseDetail"; PRAGMA )"
+     R"(legacy_alter_table = ON; ALTER TABLE "main"."tsql_rebuild" RENAME TO "PurchaseDetail"; PRAGMA )"
+     R"(legacy_alter_table = OFF)", "SELECT SUM(S1) FROM PurchaseDetail", {{"5.00"}}},
     {"if_exists_else", "",
      "IF EXISTS (SELECT * FROM Goods WHERE Brand = 'B3') SELECT 'yes' ELSE SELECT 'no'",
-     "IF SELECT CASE WHEN EXISTS (SELECT \"Goods\".\"Goods_No\" AS \"Goods_No\", \"Goods\".\"Goods_Name\" "
-     "AS \"Goods_Name\", \"Goods\".\"Brand\" AS \"Brand\", \"Goods\".\"UnitPrice\" AS \"UnitPrice\" FROM "
-     "\"Goods\" WHERE \"Goods\".\"Brand\" = 'B3' COLLATE \"tsql\") THEN 1 ELSE 0 END", "", {{"no"}}},
+     R"(IF SELECT CASE WHEN EXISTS (SELECT "Goods"."Goods_No" AS "Goods_No", "Goods"."Goods_Name" AS )"
+     R"("Goods_Name", "Goods"."Brand" AS "Brand", "Goods"."UnitPrice" AS "UnitPrice" FROM "Goods" WHERE )"
+     R"("Goods"."Brand" = 'B3' COLLATE "tsql") THEN 1 ELSE 0 END)", "", {{"no"}}},
     {"select_identity_into", "",
      "SELECT IDENTITY(int, 1, 1) AS ID, Goods_No, SUM(Quantity) AS Quantity INTO ##G FROM PurchaseGoods GROUP BY Goods_No",
-     "CREATE TEMP TABLE \"##G\" (\"ID\" INT, \"Goods_No\" VARCHAR(15) COLLATE \"tsql\", \"Quantity\" "
-     "INT); INSERT INTO \"##G\" (\"ID\", \"Goods_No\", \"Quantity\") SELECT ROW_NUMBER() OVER () AS "
-     "\"ID\", \"PurchaseGoods\".\"Goods_No\" AS \"Goods_No\", SUM(\"PurchaseGoods\".\"Quantity\") AS "
-     "\"Quantity\" FROM \"PurchaseGoods\" GROUP BY \"PurchaseGoods\".\"Goods_No\" COLLATE \"tsql\"", "SELECT ID, Goods_No, Quantity FROM ##G ORDER BY ID", {{"1", "G1", "6"}, {"2", "G2", "3"}}},
+     R"(CREATE TEMP TABLE "##G" ("ID" INT, "Goods_No" VARCHAR(15) COLLATE "tsql", "Quantity" INT); INSERT )"
+     R"(INTO "##G" ("ID", "Goods_No", "Quantity") SELECT ROW_NUMBER() OVER () AS "ID", )"
+     R"("PurchaseGoods"."Goods_No" AS "Goods_No", SUM("PurchaseGoods"."Quantity") AS "Quantity" FROM )"
+     R"("PurchaseGoods" GROUP BY "PurchaseGoods"."Goods_No" COLLATE "tsql")", "SELECT ID, Goods_No, Quantity FROM ##G ORDER BY ID", {{"1", "G1", "6"}, {"2", "G2", "3"}}},
     {"procedure_calls_as_text", "SELECT * INTO ##Z2 FROM Goods",
      "p_DropTable '##Z2'\np_DropTable ##Z3\nEXEC GetSizeCount @SizeCount = 0, @Posted = 1",
-     "CALL p_DropTable; CALL p_DropTable; CALL GetSizeCount", "", {{"3"}}},
+     R"(CALL p_DropTable; CALL p_DropTable; CALL GetSizeCount)", "", {{"3"}}},
     {"tempdb_catalog_query", "SELECT Goods_No, Brand INTO ##N1 FROM Goods",
      "select count(*) from tempdb.dbo.syscolumns where name='brand' and id in ( select id from tempdb.dbo.sysobjects where name='##N1')",
-     "SELECT COUNT(*) FROM (SELECT \"m\".\"rowid\" AS \"id\", \"c\".\"name\" AS \"name\", \"c\".\"cid\" + "
-     "1 AS \"colid\" FROM \"temp\".\"sqlite_master\" AS \"m\" JOIN pragma_table_info(\"m\".\"name\", "
-     "'temp') AS \"c\" WHERE \"m\".\"type\" IN ('table', 'view')) AS \"syscolumns\" WHERE "
-     "(\"syscolumns\".\"name\" = 'brand' COLLATE \"tsql\" AND \"syscolumns\".\"id\" IN (SELECT "
-     "\"sysobjects\".\"id\" AS \"id\" FROM (SELECT \"rowid\" AS \"id\", \"name\" AS \"name\", CASE "
-     "\"type\" WHEN 'table' THEN 'U' ELSE 'V' END AS \"xtype\", CASE \"type\" WHEN 'table' THEN 'U' ELSE "
-     "'V' END AS \"type\" FROM \"temp\".\"sqlite_master\" WHERE \"type\" IN ('table', 'view')) AS "
-     "\"sysobjects\" WHERE \"sysobjects\".\"name\" = '##N1' COLLATE \"tsql\"))", "", {{"1"}}},
+     R"(SELECT COUNT(*) FROM (SELECT "m"."rowid" AS "id", "c"."name" AS "name", "c"."cid" + 1 AS "colid" )"
+     R"(FROM "temp"."sqlite_master" AS "m" JOIN pragma_table_info("m"."name", 'temp') AS "c" WHERE )"
+     R"("m"."type" IN ('table', 'view')) AS "syscolumns" WHERE ("syscolumns"."name" = 'brand' COLLATE )"
+     R"("tsql" AND "syscolumns"."id" IN (SELECT "sysobjects"."id" AS "id" FROM (SELECT "rowid" AS "id", )"
+     R"("name" AS "name", CASE "type" WHEN 'table' THEN 'U' ELSE 'V' END AS "xtype", CASE "type" WHEN )"
+     R"('table' THEN 'U' ELSE 'V' END AS "type" FROM "temp"."sqlite_master" WHERE "type" IN ('table', )"
+     R"('view')) AS "sysobjects" WHERE "sysobjects"."name" = '##N1' COLLATE "tsql")))", "", {{"1"}}},
     {"user_catalog_query", "",
      "SELECT COUNT(*) FROM dbo.syscolumns WHERE id IN (SELECT id FROM sysobjects WHERE name = 'GOODS')",
-     "SELECT COUNT(*) FROM (SELECT \"m\".\"rowid\" AS \"id\", \"c\".\"name\" AS \"name\", \"c\".\"cid\" + "
-     "1 AS \"colid\" FROM \"main\".\"sqlite_master\" AS \"m\" JOIN pragma_table_info(\"m\".\"name\", "
-     "'main') AS \"c\" WHERE \"m\".\"type\" IN ('table', 'view')) AS \"syscolumns\" WHERE "
-     "\"syscolumns\".\"id\" IN (SELECT \"sysobjects\".\"id\" AS \"id\" FROM (SELECT \"rowid\" AS \"id\", "
-     "\"name\" AS \"name\", CASE \"type\" WHEN 'table' THEN 'U' ELSE 'V' END AS \"xtype\", CASE \"type\" "
-     "WHEN 'table' THEN 'U' ELSE 'V' END AS \"type\" FROM \"main\".\"sqlite_master\" WHERE \"type\" IN "
-     "('table', 'view')) AS \"sysobjects\" WHERE \"sysobjects\".\"name\" = 'GOODS' COLLATE \"tsql\")", "", {{"4"}}},
+     R"(SELECT COUNT(*) FROM (SELECT "m"."rowid" AS "id", "c"."name" AS "name", "c"."cid" + 1 AS "colid" )"
+     R"(FROM "main"."sqlite_master" AS "m" JOIN pragma_table_info("m"."name", 'main') AS "c" WHERE )"
+     R"("m"."type" IN ('table', 'view')) AS "syscolumns" WHERE "syscolumns"."id" IN (SELECT )"
+     R"("sysobjects"."id" AS "id" FROM (SELECT "rowid" AS "id", "name" AS "name", CASE "type" WHEN 'table' )"
+     R"(THEN 'U' ELSE 'V' END AS "xtype", CASE "type" WHEN 'table' THEN 'U' ELSE 'V' END AS "type" FROM )"
+     R"("main"."sqlite_master" WHERE "type" IN ('table', 'view')) AS "sysobjects" WHERE "sysobjects"."name" )"
+     R"(= 'GOODS' COLLATE "tsql"))", "", {{"4"}}},
     {"legacy_hint_brackets_and_owner", "",
      "SELECT [Goods_No], [Size] FROM dbo.[vGoodsSize] (NOLOCK) WHERE [FieldName] = 'S2'",
-     "SELECT \"vGoodsSize\".\"Goods_No\" AS \"Goods_No\", \"vGoodsSize\".\"Size\" AS \"Size\" FROM "
-     "\"vGoodsSize\" WHERE \"vGoodsSize\".\"FieldName\" = 'S2' COLLATE \"tsql\"", "", {{"G1", "M"}}},
+     R"(SELECT "vGoodsSize"."Goods_No" AS "Goods_No", "vGoodsSize"."Size" AS "Size" FROM "vGoodsSize" WHERE )"
+     R"("vGoodsSize"."FieldName" = 'S2' COLLATE "tsql")", "", {{"G1", "M"}}},
     {"functions_on_text", "",
      "SELECT ISNULL(Brand, '') + SPACE(2) + LEFT(Goods_Name, 2) + RIGHT(Goods_No, 1), LEN('ab  '), LTRIM(RTRIM('  x  ')), "
      "SUBSTRING(Goods_Name, 2, 3), UPPER(Goods_No), REPLACE(Goods_Name, 'IR', '-') FROM Goods WHERE Goods_No = 'G1'",
-     "SELECT (((IFNULL(\"Goods\".\"Brand\", '') || tsql_space(2)) || substr(\"Goods\".\"Goods_Name\", 1, "
-     "2)) || tsql_right(\"Goods\".\"Goods_No\", 1)), length(rtrim('ab  ', ' ')), ltrim(rtrim('  x  ', ' "
-     "'), ' '), substr(\"Goods\".\"Goods_Name\", 2, 3), upper(\"Goods\".\"Goods_No\"), "
-     "tsql_replace(\"Goods\".\"Goods_Name\", 'IR', '-') FROM \"Goods\" WHERE \"Goods\".\"Goods_No\" = "
-     "'G1' COLLATE \"tsql\"", "", {{"B1  Sh1", "2", "x", "hir", "G1", "Sh-t"}}},
+     R"(SELECT (((IFNULL("Goods"."Brand", '') || tsql_space(2)) || substr("Goods"."Goods_Name", 1, 2)) || )"
+     R"(tsql_right("Goods"."Goods_No", 1)), length(rtrim('ab  ', ' ')), ltrim(rtrim('  x  ', ' '), ' '), )"
+     R"(substr("Goods"."Goods_Name", 2, 3), upper("Goods"."Goods_No"), tsql_replace("Goods"."Goods_Name", )"
+     R"('IR', '-') FROM "Goods" WHERE "Goods"."Goods_No" = 'G1' COLLATE "tsql")", "", {{"B1  Sh1", "2", "x", "hir", "G1", "Sh-t"}}},
     {"functions_on_numbers", "",
      "SELECT STR(12.5, 6, 1), CONVERT(VARCHAR(10), UnitPrice), CAST(UnitPrice AS INT), ABS(-2), ROUND(2.675, 2), "
      "SUM(UnitPrice), MAX(Goods_No), MIN(Goods_No), COUNT(UnitPrice), AVG(UnitPrice) FROM Goods GROUP BY Brand HAVING Brand = 'B1'",
-     "SELECT tsql_str(12.5, 6, 1), tsql_cast(\"Goods\".\"UnitPrice\", 'VARCHAR(10)', 4), "
-     "tsql_cast(\"Goods\".\"UnitPrice\", 'INT'), abs(-2), tsql_round(2.675, 2), "
-     "tsql_sum(\"Goods\".\"UnitPrice\"), MAX(\"Goods\".\"Goods_No\" COLLATE \"tsql\"), "
-     "MIN(\"Goods\".\"Goods_No\" COLLATE \"tsql\"), COUNT(\"Goods\".\"UnitPrice\"), "
-     "tsql_avg(\"Goods\".\"UnitPrice\", 4) FROM \"Goods\" GROUP BY \"Goods\".\"Brand\" COLLATE \"tsql\" "
-     "HAVING \"Goods\".\"Brand\" = 'B1' COLLATE \"tsql\"", "", {{"  12.5", "10.5000", "10", "2", "2.680", "10.5", "g3", "G1", "1", "10.5"}}},
+     R"(SELECT tsql_str(12.5, 6, 1), tsql_cast("Goods"."UnitPrice", 'VARCHAR(10)', 4), )"
+     R"(tsql_cast("Goods"."UnitPrice", 'INT'), abs(-2), tsql_round(2.675, 2), )"
+     R"(tsql_sum("Goods"."UnitPrice"), MAX("Goods"."Goods_No" COLLATE "tsql"), MIN("Goods"."Goods_No" )"
+     R"(COLLATE "tsql"), COUNT("Goods"."UnitPrice"), tsql_avg("Goods"."UnitPrice", 4) FROM "Goods" GROUP BY )"
+     R"("Goods"."Brand" COLLATE "tsql" HAVING "Goods"."Brand" = 'B1' COLLATE "tsql")", "", {{"  12.5", "10.5000", "10", "2", "2.680", "10.5", "g3", "G1", "1", "10.5"}}},
     {"case_in_exists_like_between", "",
      "SELECT Goods_No, CASE WHEN UnitPrice IS NULL THEN 'none' WHEN UnitPrice BETWEEN 10 AND 15 THEN 'low' ELSE 'high' END "
      "FROM Goods WHERE Goods_No IN ('G1', 'g2', 'G3') AND Goods_Name LIKE '%a%' OR "
      "EXISTS (SELECT 1 FROM PurchaseGoods P WHERE P.Goods_No = Goods.Goods_No AND P.Quantity IN (SELECT 5)) ORDER BY 1",
-     "SELECT \"Goods\".\"Goods_No\" AS \"Goods_No\", CASE WHEN \"Goods\".\"UnitPrice\" IS NULL THEN "
-     "'none' WHEN \"Goods\".\"UnitPrice\" BETWEEN 10 AND 15 THEN 'low' ELSE 'high' END FROM \"Goods\" "
-     "WHERE ((\"Goods\".\"Goods_No\" COLLATE \"tsql\" IN ('G1', 'g2', 'G3') AND \"Goods\".\"Goods_Name\" "
-     "LIKE '%a%') OR EXISTS (SELECT 1 FROM \"PurchaseGoods\" AS \"P\" WHERE (\"P\".\"Goods_No\" = "
-     "\"Goods\".\"Goods_No\" COLLATE \"tsql\" AND \"P\".\"Quantity\" IN (SELECT 5)))) ORDER BY 1 COLLATE "
-     "\"tsql\"", "", {{"G1", "low"}, {"G2", "high"}, {"g3", "none"}}},
+     R"(SELECT "Goods"."Goods_No" AS "Goods_No", CASE WHEN "Goods"."UnitPrice" IS NULL THEN 'none' WHEN )"
+     R"("Goods"."UnitPrice" BETWEEN 10 AND 15 THEN 'low' ELSE 'high' END FROM "Goods" WHERE )"
+     R"((("Goods"."Goods_No" COLLATE "tsql" IN ('G1', 'g2', 'G3') AND "Goods"."Goods_Name" LIKE '%a%') OR )"
+     R"(EXISTS (SELECT 1 FROM "PurchaseGoods" AS "P" WHERE ("P"."Goods_No" = "Goods"."Goods_No" COLLATE )"
+     R"("tsql" AND "P"."Quantity" IN (SELECT 5)))) ORDER BY 1 COLLATE "tsql")", "", {{"G1", "low"}, {"G2", "high"}, {"g3", "none"}}},
     {"national_literal_and_getdate", "",
      "SELECT N'货品' + Goods_Name, LEN(CONVERT(VARCHAR(30), GetDate())) FROM Goods WHERE Goods_No = N'G2'",
-     "SELECT ('货品' || \"Goods\".\"Goods_Name\"), length(rtrim(tsql_cast(strftime('%Y-%m-%d %H:%M:%f', "
-     "'now', 'localtime'), 'VARCHAR(30)'), ' ')) FROM \"Goods\" WHERE \"Goods\".\"Goods_No\" = 'G2' "
-     "COLLATE \"tsql\"", "", {{"货品Pants", "23"}}},
+     R"(SELECT ('货品' || "Goods"."Goods_Name"), length(rtrim(tsql_cast(strftime('%Y-%m-%d %H:%M:%f', 'now', )"
+     R"('localtime'), 'VARCHAR(30)'), ' ')) FROM "Goods" WHERE "Goods"."Goods_No" = 'G2' COLLATE "tsql")", "", {{"货品Pants", "23"}}},
     {"create_table_with_keys_defaults_identity", "",
      "CREATE TABLE [Right] (AutoID INT IDENTITY(1,1) NOT NULL, UserNo VARCHAR(10) NOT NULL, Brand VARCHAR(20) DEFAULT 'all', "
      "Posted BIT DEFAULT 0, CONSTRAINT PK_Right PRIMARY KEY CLUSTERED (UserNo))",
-     "CREATE TABLE \"Right\" (\"AutoID\" INT, \"UserNo\" VARCHAR(10) COLLATE \"tsql\" NOT NULL, \"Brand\" "
-     "VARCHAR(20) COLLATE \"tsql\" DEFAULT ('all'), \"Posted\" BIT DEFAULT (0), PRIMARY KEY "
-     "(\"UserNo\")); CREATE TRIGGER \"tsql_identity_Right\" AFTER INSERT ON \"Right\" FOR EACH ROW WHEN "
-     "NEW.\"AutoID\" IS NULL BEGIN UPDATE \"Right\" SET \"AutoID\" = 1 + (NEW.\"rowid\" - 1) * 1 WHERE "
-     "\"rowid\" = NEW.\"rowid\"; END", "INSERT INTO [Right] (UserNo) VALUES ('u1')\nINSERT INTO [Right] (UserNo, Brand) VALUES ('u2', 'B1')\n"
+     R"(CREATE TABLE "Right" ("AutoID" INT, "UserNo" VARCHAR(10) COLLATE "tsql" NOT NULL, "Brand" )"
+     R"(VARCHAR(20) COLLATE "tsql" DEFAULT ('all'), "Posted" BIT DEFAULT (0), PRIMARY KEY ("UserNo")); )"
+     R"(CREATE TRIGGER "tsql_identity_Right" AFTER INSERT ON "Right" FOR EACH ROW WHEN NEW."AutoID" IS NULL )"
+     R"(BEGIN UPDATE "Right" SET "AutoID" = 1 + (NEW."rowid" - 1) * 1 WHERE "rowid" = NEW."rowid"; END)", "INSERT INTO [Right] (UserNo) VALUES ('u1')\nINSERT INTO [Right] (UserNo, Brand) VALUES ('u2', 'B1')\n"
      "SELECT AutoID, UserNo, Brand, Posted FROM [Right] ORDER BY AutoID", {{"1", "u1", "all", "False"}, {"2", "u2", "B1", "False"}}},
     {"create_view_index_and_drops", "CREATE TABLE #T (A INT)",
      "CREATE VIEW vBrand AS SELECT DISTINCT Brand FROM Goods\nCREATE INDEX IX_Goods_Brand ON Goods (Brand)\n"
      "DROP VIEW vBrand\nDROP TABLE #T",
-     "CREATE VIEW \"vBrand\" AS SELECT DISTINCT \"Goods\".\"Brand\" COLLATE \"tsql\" AS \"Brand\" FROM "
-     "\"Goods\"; CREATE INDEX \"IX_Goods_Brand\" ON \"Goods\" (\"Brand\"); DROP VIEW \"vBrand\"; DROP "
-     "TABLE \"#T\"", "SELECT COUNT(*) FROM sysobjects", {{"5"}}},
+     R"(CREATE VIEW "vBrand" AS SELECT DISTINCT "Goods"."Brand" COLLATE "tsql" AS "Brand" FROM "Goods"; )"
+     R"(CREATE INDEX "IX_Goods_Brand" ON "Goods" ("Brand"); DROP VIEW "vBrand"; DROP TABLE "#T")", "SELECT COUNT(*) FROM sysobjects", {{"5"}}},
     {"statements_without_separators", "",
      "SELECT 1 SELECT 2;SELECT 3\nSELECT Goods_No FROM Goods WHERE Goods_No = 'G2'",
-     "SELECT 1; SELECT 2; SELECT 3; SELECT \"Goods\".\"Goods_No\" AS \"Goods_No\" FROM \"Goods\" WHERE "
-     "\"Goods\".\"Goods_No\" = 'G2' COLLATE \"tsql\"", "", {{"G2"}}},
+     R"(SELECT 1; SELECT 2; SELECT 3; SELECT "Goods"."Goods_No" AS "Goods_No" FROM "Goods" WHERE )"
+     R"("Goods"."Goods_No" = 'G2' COLLATE "tsql")", "", {{"G2"}}},
     {"host_where_fragment", "",
      "SELECT Goods_No FROM Goods WITH (NOLOCK) WHERE Goods_No='G1'  AND Brand IN ('B1','B2') ORDER BY Goods_No",
-     "SELECT \"Goods\".\"Goods_No\" AS \"Goods_No\" FROM \"Goods\" WHERE (\"Goods\".\"Goods_No\" = 'G1' "
-     "COLLATE \"tsql\" AND \"Goods\".\"Brand\" COLLATE \"tsql\" IN ('B1', 'B2')) ORDER BY \"Goods_No\" "
-     "COLLATE \"tsql\"", "", {{"G1"}}},
+     R"(SELECT "Goods"."Goods_No" AS "Goods_No" FROM "Goods" WHERE ("Goods"."Goods_No" = 'G1' COLLATE )"
+     R"("tsql" AND "Goods"."Brand" COLLATE "tsql" IN ('B1', 'B2')) ORDER BY "Goods_No" COLLATE "tsql")", "", {{"G1"}}},
 };
 
 class StatementForms : public ::testing::TestWithParam<Form> {};
