@@ -110,10 +110,13 @@ std::vector<ResultSet> dropTable(sqlite3* db, Parameters& parameters) {
     const std::optional<std::string> name = bareTableName(text);
     if (!name) throw backendError(errc::kInvalidArgument, "p_DropTable: '" + text + "' is not a table name.");
     for (const std::string_view schema : {"temp", "main"}) {
-        Statement find(db, "SELECT name FROM " + std::string(schema) +
-                               ".sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
-        if (!find.bind(1, *name).step()) continue;
-        const std::string stored = find.text(0);
+        std::string stored;
+        {  // the look-up is finished before the drop: SQLite refuses to drop under an active read
+            Statement find(db, "SELECT name FROM " + std::string(schema) +
+                                   ".sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+            if (!find.bind(1, *name).step()) continue;
+            stored = find.text(0);
+        }
         execSql(db, ("DROP TABLE " + std::string(schema) + "." + quoteIdentifier(stored)).c_str());
         return {};
     }
