@@ -338,6 +338,7 @@ Printer::QueryText Printer::query(const Query& q, const Scope* outer, const std:
     QueryText result;
     for (std::size_t i = 0; i < q.selects.size(); ++i) {
         QueryText part = select(q.selects[i], outer, targets, nullptr, q.selects[i].top != nullptr);
+        result.columnsKnown = result.columnsKnown && part.columnsKnown;
         if (i == 0) {
             result.columns = part.columns;
         } else {
@@ -390,7 +391,11 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
         if (item.expr->kind == ExprKind::Star) {
             std::vector<Typed> expanded;
             std::vector<std::string> names;
-            expandStar(*item.expr, scope, expanded, names);
+            if (!expandStar(*item.expr, scope, expanded, names)) {
+                result.columnsKnown = false;
+                items.push_back(expanded.front().sql);
+                continue;
+            }
             for (std::size_t i = 0; i < expanded.size(); ++i) addItem(std::move(expanded[i]), names[i]);
             continue;
         }
@@ -515,7 +520,7 @@ std::string Printer::aliasFor(const TableRef& ref) const {
     return found != aliasOverrides_.end() ? found->second : ref.alias;
 }
 
-void Printer::expandStar(const Expr& star, const Scope& scope, std::vector<Typed>& items,
+bool Printer::expandStar(const Expr& star, const Scope& scope, std::vector<Typed>& items,
                          std::vector<std::string>& names) {
     const std::string qualifier = star.qualifier.empty() ? std::string() : star.qualifier.back();
     bool matched = false;
@@ -525,7 +530,11 @@ void Printer::expandStar(const Expr& star, const Scope& scope, std::vector<Typed
             continue;
         }
         matched = true;
-        if (!source.known) unsupported("* of " + source.name + ", whose columns are unknown", star.position);
+        if (!source.known) {  // a table the catalog does not know: the engine names the fault
+            items.assign(1, Typed{qualifier.empty() ? "*" : source.printed + ".*", SqlType{}, {}, {}});
+            names.assign(1, "*");
+            return false;
+        }
         for (const OutputColumn& c : source.columns) {
             items.push_back(Typed{source.printed + "." + quote(c.name), c.type, c.baseTable, c.name});
             names.push_back(c.name);
@@ -533,6 +542,7 @@ void Printer::expandStar(const Expr& star, const Scope& scope, std::vector<Typed
         if (!qualifier.empty()) break;
     }
     if (!matched) unsupported(qualifier.empty() ? std::string("* without FROM") : qualifier + ".*", star.position);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -581,12 +591,17 @@ void Printer::printSelectStatement(const Statement& statement, Translation& out)
         if (q.selects[i].into) unsupported("INTO in a later part of a UNION", q.selects[i].position);
     }
     QueryText text = query(q, nullptr);
+    if (!text.columnsKnown) text.columns.clear();
     out.steps.push_back(Step{std::move(text.sql), true, std::move(text.columns)});
 }
 
 void Printer::printSelectInto(const Query& q, Translation& out) {
     const ObjectName& into = *firstSelect(q).into;
     QueryText text = query(q, nullptr);
+    if (!text.columnsKnown) {
+        throw Error(208, "Invalid object name in SELECT * ... INTO " + into.text() + ": a source table does not exist.",
+                    std::string(kSource));
+    }
     std::string create = createTable(into) + " (";
     std::string names;
     for (std::size_t i = 0; i < text.columns.size(); ++i) {

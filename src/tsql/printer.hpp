@@ -56,7 +56,7 @@ struct OutputColumn {
 struct Step {
     std::string sql;
     bool returnsRows = false;
-    std::vector<OutputColumn> columns;  // when it returns rows
+    std::vector<OutputColumn> columns;  // when it returns rows; empty when they are not known
 };
 
 struct Translation {
@@ -103,6 +103,7 @@ protected:
     struct QueryText {
         std::string sql;
         std::vector<OutputColumn> columns;
+        bool columnsKnown = true;  // false when a * reads a table the catalog does not know
     };
 
     // ---- what an engine decides ----
@@ -159,7 +160,8 @@ private:
     QueryText select(const Select& s, const Scope* outer, const std::vector<SqlType>* targets,
                      const std::vector<OrderItem>* orderBy, bool limitInside);
     std::string tableRef(const TableRef& ref, Scope& scope);
-    void expandStar(const Expr& star, const Scope& scope, std::vector<Typed>& items, std::vector<std::string>& names);
+    // False when a source's columns are unknown: the * is then printed as it stands.
+    bool expandStar(const Expr& star, const Scope& scope, std::vector<Typed>& items, std::vector<std::string>& names);
     std::string orderBy(const std::vector<OrderItem>& items, const Scope& scope, const std::vector<OutputColumn>& outputs,
                         bool compound);
     void printSelectStatement(const Statement& statement, Translation& out);

@@ -347,7 +347,7 @@ std::string SqlitePrinter::convert(const Typed& value, const SqlType& to, bool a
             bool fits = to.length < 0 || to.kind == TypeKind::Text || to.kind == TypeKind::NText || from.length <= to.length;
             if (fits && to.kind != TypeKind::Char && to.kind != TypeKind::NChar) return value.sql;
         }
-        if (to.isDateTime() && from.isText()) return dateTime(value);
+        if (to.kind == TypeKind::DateTime && from.isText()) return dateTime(value);
     }
     std::string call = assignment ? "tsql_assign(" : "tsql_cast(";
     call += value.sql + ", " + quoteString(to.text());

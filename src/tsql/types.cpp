@@ -265,9 +265,7 @@ SqlType arithmeticResult(char op, const SqlType& a, const SqlType& b) {
         // Two integers give the wider integer type (bit arithmetic is done as tinyint at least).
         return winner.kind == TypeKind::Bit ? SqlType::of(TypeKind::TinyInt) : SqlType::of(winner.kind);
     }
-    if ((winner.kind == TypeKind::Money || winner.kind == TypeKind::SmallMoney) && op != '/' && op != '*') {
-        return SqlType::of(TypeKind::Money);
-    }
+    if (winner.kind == TypeKind::Money || winner.kind == TypeKind::SmallMoney) return SqlType::of(TypeKind::Money);
     SqlType x = a.asDecimal();
     SqlType y = b.asDecimal();
     int p1 = x.precision, s1 = x.scale, p2 = y.precision, s2 = y.scale;

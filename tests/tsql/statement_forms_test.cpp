@@ -97,8 +97,8 @@ const Form kForms[] = {
      R"("GoodsSize"."FieldName" AS "FieldName", "GoodsSize"."Size" AS "Size" FROM "GoodsSize")", "SELECT COUNT(*) FROM ##Z1", {{"3"}}},
     {"update_simple", "",
      "UPDATE Goods SET UnitPrice = UnitPrice * 2, Brand = 'B9' WHERE Goods_No = 'G1'",
-     R"(UPDATE "Goods" SET "UnitPrice" = tsql_assign(tsql_mul("Goods"."UnitPrice", 2, 4), 'MONEY'), "Brand" )"
-     R"(= 'B9' WHERE "Goods"."Goods_No" = 'G1' COLLATE "tsql")", "SELECT Brand, UnitPrice FROM Goods WHERE Goods_No = 'G1'", {{"B9", "21"}}},
+     R"(UPDATE "Goods" SET "UnitPrice" = tsql_mul("Goods"."UnitPrice", 2, 4), "Brand" = 'B9' WHERE )"
+     R"("Goods"."Goods_No" = 'G1' COLLATE "tsql")", "SELECT Brand, UnitPrice FROM Goods WHERE Goods_No = 'G1'", {{"B9", "21"}}},
     {"update_from_left_join_on_target",
      "SELECT Goods_No, FieldName AS Size INTO ##N FROM GoodsSize\nINSERT INTO ##N VALUES ('G9', 'S1')",
      "UPDATE ##N SET Size=B.Size FROM ##N A LEFT JOIN vGoodsSize B ON A.Goods_No=B.Goods_No AND A.Size=FieldName",

@@ -241,9 +241,10 @@ private:
             for (int i = 0; i < count; ++i) row.push_back(columnValue(stmt, i, columns[static_cast<std::size_t>(i)].type));
             set.rows.push_back(std::move(row));
         }
+        const bool described = !step.columns.empty();
         for (std::size_t i = 0; i < columns.size(); ++i) {
             FieldDefinition field;
-            field.name = columns[i].name;
+            field.name = described ? columns[i].name : sqlite3_column_name(stmt, static_cast<int>(i));
             field.baseTable = columns[i].baseTable;
             if (columns[i].type.isKnown()) {
                 tsql::describeField(columns[i].type, field);
