@@ -3,7 +3,8 @@
 // an error (still printed), 2 when the call could not be made (stderr says why).
 //
 // The screen is chosen by --ui: "headless" (the default) records message boxes and windows and
-// answers them from --script; "qt" is the desktop presenter, which this build does not include yet.
+// answers them from --script; "qt" shows real dialogs when a display is present (otherwise the
+// windows are shown headless, with a note on stderr) and records them the same way.
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -20,6 +21,12 @@
 #include "server/registry.hpp"
 #include "ui/headless_presenter.hpp"
 #include "vamrules/settings.hpp"
+
+#ifdef VAMRULES_WITH_QT
+#include <QApplication>
+
+#include "ui/qt/qt_presenter.hpp"
+#endif
 
 namespace vamrules::cli {
 namespace {
@@ -62,9 +69,24 @@ void run(const CallOptions& options, int& exitCode) {
     if (!options.home.empty()) settings.componentFolder = options.home;
     frame::SetSettings(settings);
 
-    if (options.ui != "headless") throw server::CallError("--ui " + options.ui + " is not available in this build");
     const auto presenter = headlessPresenter(options.script);
+    const ui::HeadlessPresenter* recorder = presenter.get();
     frame::SetPresenter(presenter);
+#ifdef VAMRULES_WITH_QT
+    std::unique_ptr<QApplication> application;
+    if (options.ui == "qt" && ui::qt::DisplayAvailable()) {
+        static int argc = 1;
+        static char name[] = "vamrules";
+        static char* argv[] = {name, nullptr};
+        application = std::make_unique<QApplication>(argc, argv);
+        const auto qtPresenter = std::make_shared<ui::qt::QtPresenter>();
+        frame::SetPresenter(qtPresenter);
+        recorder = &qtPresenter->recorder();
+    }
+#endif
+    if (options.ui == "qt" && recorder == presenter.get()) {
+        std::cerr << "vamrules: no display for --ui qt (or no Qt in this build); windows are shown headless\n";
+    }
 
     server::CallRequest request{options.target,
                                 options.database,
@@ -72,7 +94,7 @@ void run(const CallOptions& options, int& exitCode) {
                                 namedValues(options.textArguments, "--arg"),
                                 namedValues(options.jsonArguments, "--arg-json"),
                                 namedValues(options.recordsetFiles, "--rs")};
-    const server::CallReport report = server::Call(request, presenter.get());
+    const server::CallReport report = server::Call(request, recorder);
     std::cout << report.json << '\n';
     exitCode = report.exitCode;
 }

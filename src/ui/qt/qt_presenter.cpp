@@ -48,33 +48,37 @@ QMessageBox::StandardButtons QtButtons(Buttons buttons) {
 }  // namespace
 
 bool DisplayAvailable() {
-    const QString platform = QGuiApplication::platformName();
-    if (!platform.isEmpty()) return platform != "offscreen" && platform != "minimal";
+    QString platform = QGuiApplication::platformName();
+    if (platform.isEmpty()) platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (platform.startsWith("offscreen") || platform.startsWith("minimal")) return false;
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
 Answer QtPresenter::showMessage(const MessageBox& box) {
     QMessageBox dialog(QtIcon(box.icon), QString::fromStdString(box.title), QString::fromStdString(box.text), QtButtons(box.buttons));
     const int pressed = dialog.exec();
-    for (const auto& [button, answer] : kButtons) {
-        if (pressed == button) return answer;
-    }
     // Closed without a button: Esc answers the cancelling button, as the platform's boxes do.
-    return box.buttons == Buttons::Ok ? Answer::Ok : box.buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    Answer answer = box.buttons == Buttons::Ok ? Answer::Ok : box.buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    for (const auto& [button, buttonAnswer] : kButtons) {
+        if (pressed == button) answer = buttonAnswer;
+    }
+    recorder_.queueAnswer(answer);
+    recorder_.showMessage(box);  // records the box with the user's answer
+    return answer;
 }
 
 void QtPresenter::showModal(Window& window) {
     WindowDialog dialog(window, QApplication::activeWindow());
     window.attach(this);
-    log_.opened(window);
+    windowLog().opened(window);
     dialog.execWindow();
     if (!window.closed()) window.requestClose();
-    log_.closed();
+    windowLog().closed();
     window.attach(nullptr);
 }
 
 void QtPresenter::openDocument(const std::string& path) {
-    log_.noteExport(path);
+    windowLog().noteExport(path);
     if (DisplayAvailable()) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 

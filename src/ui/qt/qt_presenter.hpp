@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "ui/headless_presenter.hpp"
 #include "ui/presenter.hpp"
-#include "ui/window_record.hpp"
 
 namespace vamrules::ui::qt {
 
@@ -18,13 +18,17 @@ public:
     void openDocument(const std::string& path) override;
     std::function<int(std::string_view text, bool bold)> textMeasure() const override;
 
-    const WindowLog& log() const { return log_; }
+    const WindowLog& log() const { return recorder_.windows().log(); }
+    // What was shown, in the headless presenter's record form (messages with their answers, windows).
+    const HeadlessPresenter& recorder() const { return recorder_; }
 
 private:
-    WindowLog log_;
+    WindowLog& windowLog() { return recorder_.windows().log(); }
+    mutable HeadlessPresenter recorder_;
 };
 
-// True when the process can open windows: a Qt platform other than offscreen/minimal, or a display.
+// True when the process can open windows a user sees: a display, and a Qt platform other than
+// offscreen or minimal (QT_QPA_PLATFORM before the application exists).
 bool DisplayAvailable();
 
 }  // namespace vamrules::ui::qt
