@@ -28,10 +28,10 @@ int runInit(const InitOptions& options) {
     if (const auto existing = refdb::existingReferenceObjects(*connection); !existing.empty()) {
         connection->close();
         throw Error(errc::kInvalidArgument, "db init: the database already holds the reference tables (" +
-                                                std::to_string(existing.size()) +
-                                                " of them, such as " + existing.front() + "); nothing was changed.");
+                                                std::to_string(existing.size()) + " of its tables and views, such as " +
+                                                existing.front() + "); nothing was changed.");
     }
-    nlohmann::json output;
+    nlohmann::ordered_json output;
     int exitCode = 0;
     try {
         refdb::createReferenceDatabase(*connection, options.database);

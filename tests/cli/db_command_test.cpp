@@ -1,0 +1,91 @@
+// vamrules db init: creates the reference database in a new SQLite file, refuses a database that
+// already holds it without touching it, and refuses bad input with status 2.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class DbInit : public ::testing::Test {
+protected:
+    struct Outcome {
+        int status;
+        std::string out;
+        std::string err;
+    };
+
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / ("vamrules-db-init-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        database = "sqlite:" + (folder / "site.db").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    // Runs `vamrules WORDS...` (each word quoted for the shell) and collects its status and output.
+    Outcome run(const std::vector<std::string>& words) {
+        std::string command = VAMRULES_CLI;
+        for (const std::string& word : words) command += " '" + word + "'";
+        command += " >'" + (folder / "out").string() + "' 2>'" + (folder / "err").string() + "'";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(folder / "out"), slurp(folder / "err")};
+    }
+
+    static std::string slurp(const std::filesystem::path& file) {
+        std::ifstream in(file);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path folder;
+    std::string database;
+};
+
+TEST_F(DbInit, CreatesTheDatabaseOnceAndRefusesASecondTime) {
+    const Outcome created = run({"db", "init", "--db", database, "--sizes", "3", "--sample"});
+    ASSERT_EQ(created.status, 0) << created.out << created.err;
+    EXPECT_EQ(created.out, R"({"tables":105,"views":7,"sizes":3,"sample":true,"error":null})"
+                           "\n");
+
+    const Outcome sizes = run({"sql", "--db", database,
+                               "SELECT Data FROM SysOption WHERE Name = 'SizeCount'\n"
+                               "SELECT TOP 0 * FROM PurchaseDetail\n"
+                               "SELECT COUNT(*) AS N FROM Purchase"});
+    EXPECT_EQ(sizes.out,
+              R"({"results":[{"columns":["Data"],"rows":[["3"]]},)"
+              R"({"columns":["PurchaseGoodsID","ColorID","Long","S1","S2","S3"],"rows":[]},)"
+              R"({"columns":["N"],"rows":[[2]]}],"error":null})"
+              "\n");
+
+    const Outcome again = run({"db", "init", "--db", database, "--sizes", "5"});
+    EXPECT_EQ(again.status, 2);
+    EXPECT_NE(again.err.find("already holds the reference tables"), std::string::npos) << again.err;
+    EXPECT_EQ(run({"sql", "--db", database, "SELECT Data FROM SysOption WHERE Name = 'SizeCount'"}).out,
+              R"({"results":[{"columns":["Data"],"rows":[["3"]]}],"error":null})"
+              "\n");
+}
+
+TEST_F(DbInit, BadInputIsStatusTwoAndCreatesNothing) {
+    const std::vector<std::vector<std::string>> calls = {
+        {"db", "init", "--db", database, "--sizes", "0"},
+        {"db", "init", "--db", database, "--sizes", "41"},
+        {"db", "init", "--db", database, "--sizes", "ten"},
+        {"db", "init", "--sizes", "10"},  // no database
+        {"db", "init", "--db", "nosuchengine:x"},
+        {"db"},
+    };
+    for (const auto& call : calls) {
+        const Outcome outcome = run(call);
+        EXPECT_EQ(outcome.status, 2) << outcome.out << outcome.err;
+        EXPECT_FALSE(std::filesystem::exists(folder / "site.db")) << outcome.err;
+    }
+}
+
+}  // namespace

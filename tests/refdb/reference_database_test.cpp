@@ -1,0 +1,229 @@
+// The reference database created on a real engine (SQLite in memory): every table and view that
+// db/README.md lists exists with exactly the columns it lists (S1..Sn for the size count), the views
+// answer, keys refuse duplicates, the sample company hangs together, and a database that already
+// holds the tables is refused untouched.
+#include "refdb/reference_database.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "refdb/size_placeholders.hpp"
+#include "vamrules/connection.hpp"
+#include "vamrules/error.hpp"
+
+namespace vamrules::refdb {
+namespace {
+
+std::shared_ptr<Connection> newDatabase(int sizeCount, bool sample) {
+    auto connection = openConnection("sqlite::memory:");
+    createReferenceDatabase(*connection, {.sizeCount = sizeCount, .sample = sample});
+    return connection;
+}
+
+std::vector<std::string> columnsOf(Connection& connection, const std::string& object) {
+    Recordset result = connection.query("SELECT * FROM [" + object + "] WHERE 1 = 0");
+    std::vector<std::string> columns;
+    for (std::size_t i = 0; i < result.fieldCount(); ++i) columns.push_back(result.field(i).name());
+    return columns;
+}
+
+std::int64_t countOf(Connection& connection, const std::string& query) {
+    return connection.query(query).field(0).value().toInt64();
+}
+
+// Size-slot pieces of the checking queries, written with the scripts' own placeholders.
+std::string sizeSum(int n) { return expandSizePlaceholders("{SIZE_SUM}", n); }
+std::string sizeSums(int n) {
+    return expandSizePlaceholders(", {FOR_EACH_SIZE ,}SUM(ISNULL(S{N},0)) AS S{N}{END_FOR_EACH_SIZE}", n);
+}
+std::string anySizeBelowZero(int n) { return expandSizePlaceholders("{FOR_EACH_SIZE OR}S{N} < 0{END_FOR_EACH_SIZE}", n); }
+
+// Every object that the sections "## Tables" and "## Views" of db/README.md list ("| `Name` |
+// columns | ..."), with its columns in order; key columns are in bold, size columns written S1…Sn.
+std::map<std::string, std::vector<std::string>> documentedObjects(int sizeCount) {
+    const char* sourceDir = std::getenv("VAMRULES_SOURCE_DIR");
+    std::ifstream readme(std::string(sourceDir ? sourceDir : ".") + "/db/README.md");
+    EXPECT_TRUE(readme) << "db/README.md not found; VAMRULES_SOURCE_DIR names the source tree";
+    std::map<std::string, std::vector<std::string>> objects;
+    bool listing = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.starts_with("## ")) listing = line == "## Tables" || line == "## Views";
+        if (!listing || !line.starts_with("| `")) continue;
+        const auto nameEnd = line.find('`', 3);
+        const auto cellStart = line.find('|', nameEnd) + 1;
+        std::string cell = line.substr(cellStart, line.find('|', cellStart) - cellStart);
+        std::erase(cell, '*');
+        std::vector<std::string> columns;
+        std::istringstream names(cell);
+        for (std::string column; std::getline(names, column, ',');) {
+            column.erase(0, column.find_first_not_of(' '));
+            column.erase(column.find_last_not_of(' ') + 1);
+            if (column == "S1…Sn") {
+                for (int i = 1; i <= sizeCount; ++i) columns.push_back("S" + std::to_string(i));
+            } else {
+                columns.push_back(column);
+            }
+        }
+        objects[line.substr(3, nameEnd - 3)] = columns;
+    }
+    return objects;
+}
+
+class ReferenceDatabase : public testing::TestWithParam<int> {};
+
+TEST_P(ReferenceDatabase, HoldsEveryDocumentedObjectWithItsColumns) {
+    const int sizeCount = GetParam();
+    auto db = newDatabase(sizeCount, false);
+    const auto documented = documentedObjects(sizeCount);
+    std::set<std::string> created;
+    for (const auto& object : referenceObjects()) created.insert(object.name);
+    std::set<std::string> listed;
+    for (const auto& [name, columns] : documented) listed.insert(name);
+    EXPECT_EQ(created, listed) << "db/README.md and the scripts name different objects";
+    for (const auto& [name, columns] : documented) {
+        EXPECT_EQ(columnsOf(*db, name), columns) << name;
+    }
+}
+
+TEST_P(ReferenceDatabase, StartsWithItsOptions) {
+    const int sizeCount = GetParam();
+    auto db = newDatabase(sizeCount, false);
+    EXPECT_EQ(db->query("SELECT Data FROM SysOption WHERE Name = 'SizeCount'").value("Data").toText(),
+              std::to_string(sizeCount));
+    EXPECT_EQ(db->query("SELECT Data FROM SysOption WHERE Name = 'SelectLockTypeByMain'").value("Data").toText(), "");
+    Parameters parameters;
+    parameters["@SizeCount"] = std::int16_t{0};
+    parameters["@Posted"] = std::int16_t{1};
+    db->callProcedure("GetSizeCount", parameters);
+    EXPECT_EQ(parameters["@SizeCount"].toInt64(), sizeCount);
+}
+
+// With the sample loaded every view answers with rows, and the sample's cross references hold:
+// each query counts the rows that break one rule, and must find none.
+TEST_P(ReferenceDatabase, SampleCompanyIsCoherent) {
+    auto db = newDatabase(GetParam(), true);
+    for (const auto& object : referenceObjects()) {
+        if (object.view) {
+            EXPECT_GT(countOf(*db, "SELECT COUNT(*) FROM " + object.name), 0) << object.name;
+        }
+    }
+    struct BillKind { const char* head; const char* goods; const char* detail; const char* id; const char* goodsId; };
+    const BillKind kinds[] = {
+        {"Purchase", "PurchaseGoods", "PurchaseDetail", "Purchase_ID", "PurchaseGoodsID"},
+        {"Arrival", "ArrivalGoods", "ArrivalDetail", "ArrivalID", "ArrivalGoodsID"},
+        {"PuReceipt", "PuReceiptGoods", "PuReceiptDetail", "PuReceiptID", "PuReceiptGoodsID"},
+        {"PuReturn", "PuReturnGoods", "PuReturnDetail", "PuReturnID", "PuReturnGoodsID"},
+        {"Orders", "OrderGoods", "OrderDetail", "OrderID", "OrderGoodsID"},
+        {"Sorting", "SortingGoods", "SortingDetail", "SortingID", "SortingGoodsID"},
+        {"Delivery", "DeliveryGoods", "DeliveryDetail", "DeliveryID", "DeliveryGoodsID"},
+    };
+    for (const auto& k : kinds) {
+        const std::string head = k.head, goods = k.goods, detail = k.detail, id = k.id, goodsId = k.goodsId;
+        const std::string broken[] = {
+            // goods rows of a missing head, goods numbers missing from Goods, row ids not on the bill id
+            "SELECT COUNT(*) FROM " + goods + " B WHERE NOT EXISTS (SELECT * FROM " + head + " A WHERE A." + id + " = B." + id + ")",
+            "SELECT COUNT(*) FROM " + goods + " B WHERE NOT EXISTS (SELECT * FROM Goods G WHERE G.Goods_No = B.Goods_No)",
+            "SELECT COUNT(*) FROM " + goods + " WHERE LEFT(" + goodsId + ", 10) <> " + id,
+            // heads without goods rows, goods rows without detail rows, detail rows of no goods row
+            "SELECT COUNT(*) FROM " + head + " A WHERE NOT EXISTS (SELECT * FROM " + goods + " B WHERE B." + id + " = A." + id + ")",
+            "SELECT COUNT(*) FROM " + goods + " B WHERE NOT EXISTS (SELECT * FROM " + detail + " C WHERE C." + goodsId + " = B." + goodsId + ")",
+            "SELECT COUNT(*) FROM " + detail + " C WHERE NOT EXISTS (SELECT * FROM " + goods + " B WHERE B." + goodsId + " = C." + goodsId + ")",
+            // colours and lengths the goods do not have
+            "SELECT COUNT(*) FROM " + goods + " B INNER JOIN " + detail + " C ON B." + goodsId + " = C." + goodsId +
+                " WHERE NOT EXISTS (SELECT * FROM vGoodsColorLong V WHERE V.Goods_No = B.Goods_No AND V.ColorID = C.ColorID AND V.Long = C.Long)",
+            // a goods row's quantity is the sum of its detail rows
+            "SELECT COUNT(*) FROM " + goods + " B WHERE Quantity <> (SELECT SUM(" + sizeSum(GetParam()) + ") FROM " + detail +
+                " C WHERE C." + goodsId + " = B." + goodsId + ")",
+        };
+        for (const auto& query : broken) EXPECT_EQ(countOf(*db, query), 0) << query;
+    }
+    const std::string brokenReferences[] = {
+        "SELECT COUNT(*) FROM PuReceipt WHERE Purchase_ID NOT IN (SELECT Purchase_ID FROM Purchase)",
+        "SELECT COUNT(*) FROM PuReceipt WHERE ArrivalID IS NOT NULL AND ArrivalID NOT IN (SELECT ArrivalID FROM Arrival)",
+        "SELECT COUNT(*) FROM PuReturn WHERE Purchase_ID NOT IN (SELECT Purchase_ID FROM Purchase)",
+        "SELECT COUNT(*) FROM Arrival WHERE Purchase_ID NOT IN (SELECT Purchase_ID FROM Purchase)",
+        "SELECT COUNT(*) FROM Sorting WHERE OrderID NOT IN (SELECT OrderID FROM Orders)",
+        "SELECT COUNT(*) FROM Delivery WHERE SortingID IS NOT NULL AND SortingID NOT IN (SELECT SortingID FROM Sorting)",
+        "SELECT COUNT(*) FROM Delivery WHERE Customer_ID NOT IN (SELECT Customer_ID FROM Customer)",
+        "SELECT COUNT(*) FROM Orders WHERE Customer_ID NOT IN (SELECT Customer_ID FROM Customer)",
+        "SELECT COUNT(*) FROM Purchase WHERE Supply_No NOT IN (SELECT Supply_No FROM Supply)",
+        "SELECT COUNT(*) FROM Purchase WHERE Warehouse_No NOT IN (SELECT Warehouse_No FROM Warehouse)",
+        "SELECT COUNT(*) FROM Goods WHERE SizeClass NOT IN (SELECT SizeClass FROM DictSize)",
+        "SELECT COUNT(*) FROM Goods WHERE Brand NOT IN (SELECT Brand FROM DictBrand)",
+        "SELECT COUNT(*) FROM GoodsColor WHERE ColorID NOT IN (SELECT ColorID FROM DictColor)",
+        "SELECT COUNT(*) FROM Stock WHERE Goods_No NOT IN (SELECT Goods_No FROM Goods)",
+        "SELECT COUNT(*) FROM StockDetail WHERE StockCode NOT IN (SELECT StockCode FROM Stock)",
+        "SELECT COUNT(*) FROM RightWare WHERE Warehouse_No <> '全部' AND Warehouse_No NOT IN (SELECT Warehouse_No FROM Warehouse)",
+        "SELECT COUNT(*) FROM RightCust WHERE Customer_ID <> '全部' AND Customer_ID NOT IN (SELECT Customer_ID FROM Customer)",
+        "SELECT COUNT(*) FROM RightBrand WHERE Brand <> '全部' AND Brand NOT IN (SELECT Brand FROM DictBrand)",
+        // no size of any goods, colour and length is below zero in the warehouse's stock
+        "SELECT COUNT(*) FROM (SELECT A.Goods_No, B.ColorID, B.Long" + sizeSums(GetParam()) +
+            " FROM Stock A INNER JOIN StockDetail B ON A.StockCode = B.StockCode GROUP BY A.Goods_No, B.ColorID, B.Long) T"
+            " WHERE " + anySizeBelowZero(GetParam()),
+    };
+    for (const auto& query : brokenReferences) EXPECT_EQ(countOf(*db, query), 0) << query;
+}
+
+INSTANTIATE_TEST_SUITE_P(SizeCounts, ReferenceDatabase, testing::Values(10, 3, 1));
+
+// Keys hold: the second insert of the same id fails, for heads, goods rows, detail rows (id, colour
+// and length), stock records, options and rights.
+TEST(ReferenceDatabaseKeys, DuplicateIdsFail) {
+    auto db = newDatabase(3, false);
+    const char* inserts[] = {
+        "INSERT INTO Purchase (Purchase_ID) VALUES ('CG00000009')",
+        "INSERT INTO PurchaseGoods (Purchase_ID, PurchaseGoodsID, Goods_No) VALUES ('CG00000009', 'CG0000000900001', 'X')",
+        "INSERT INTO PurchaseDetail (PurchaseGoodsID, ColorID, Long, S1) VALUES ('CG0000000900001', '01', '0', 1)",
+        "INSERT INTO [Check] (CheckID) VALUES ('PD00000001')",
+        "INSERT INTO StockDetail (StockCode, ColorID, Long) VALUES ('000X00000000001', '01', '0')",
+        "INSERT INTO SysOption (Name, Data) VALUES ('Demo', '5')",
+        "INSERT INTO RightWare (UserNo, Warehouse_No) VALUES ('001', 'W01')",
+        "INSERT INTO Goods (Goods_No, SizeClass) VALUES ('X', 'T')",
+    };
+    for (const char* insert : inserts) {
+        db->execute(insert);
+        EXPECT_THROW(db->execute(insert), Error) << insert;
+    }
+}
+
+// Goods-row ids: bill id (10) and a row suffix of 5, or of 3 for the application; the saving code
+// reads the defined size of the column to know which.
+TEST(ReferenceDatabaseKeys, GoodsRowIdsHaveTheirDefinedSizes) {
+    auto db = newDatabase(3, false);
+    EXPECT_EQ(db->query("SELECT TOP 0 PurchaseGoodsID FROM PurchaseGoods").field(0).definedSize(), 15);
+    EXPECT_EQ(db->query("SELECT TOP 0 ApplyGoodsID FROM ApplyGoods").field(0).definedSize(), 13);
+    EXPECT_EQ(db->query("SELECT TOP 0 ApplyGoodsID FROM ApplyDetail").field(0).definedSize(), 13);
+}
+
+TEST(ReferenceDatabaseCreation, RefusesADatabaseThatHoldsTheTablesAndChangesNothing) {
+    auto db = newDatabase(3, true);
+    const auto purchases = countOf(*db, "SELECT COUNT(*) FROM Purchase");
+    try {
+        createReferenceDatabase(*db, {.sizeCount = 5, .sample = true});
+        FAIL() << "a second creation was accepted";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), errc::kInvalidArgument);
+        EXPECT_NE(e.description().find("already holds"), std::string::npos) << e.description();
+    }
+    EXPECT_EQ(countOf(*db, "SELECT COUNT(*) FROM Purchase"), purchases);
+    EXPECT_EQ(db->query("SELECT Data FROM SysOption WHERE Name = 'SizeCount'").value("Data").toText(), "3");
+    EXPECT_EQ(existingReferenceObjects(*db).size(), referenceObjects().size());
+}
+
+TEST(ReferenceDatabaseCreation, SizeCountOutOfRangeIsRefusedBeforeAnyWork) {
+    auto db = openConnection("sqlite::memory:");
+    for (int sizeCount : {0, 41, -3}) {
+        EXPECT_THROW(createReferenceDatabase(*db, {.sizeCount = sizeCount}), Error) << sizeCount;
+    }
+    EXPECT_TRUE(existingReferenceObjects(*db).empty());
+}
+
+}  // namespace
+}  // namespace vamrules::refdb
