@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "server/registry.hpp"
 #include "vamrules/connection.hpp"
 #include "vamrules/json.hpp"
 
@@ -79,10 +78,12 @@ CallReport Call(const CallRequest& request, const ui::HeadlessPresenter* present
     const auto dot = request.target.find('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == request.target.size())
         throw CallError("Give the member as CLASS.MEMBER (for example Compare.CompareType), not " + request.target);
-    const std::string className = request.target.substr(0, dot);
-    const std::string memberName = request.target.substr(dot + 1);
+    Object object = CreateObject(std::string(kProject) + "." + request.target.substr(0, dot));
+    return CallOn(object, request.target.substr(dot + 1), request, presenter);
+}
 
-    Object object = CreateObject(std::string(kProject) + "." + className);
+CallReport CallOn(Object& object, std::string_view memberName, const CallRequest& request,
+                  const ui::HeadlessPresenter* presenter) {
     const MemberInfo& member = object.member(memberName);
     for (const auto& [name, value] : request.properties) object.member(name, true);
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/registry.hpp"
 #include "ui/headless_presenter.hpp"
 
 namespace vamrules::server {
@@ -32,5 +33,8 @@ struct CallReport {
 // a value of the wrong type, a file or database that cannot be opened. `presenter` (may be null)
 // gives the "messages" and "windows" it recorded.
 CallReport Call(const CallRequest& request, const ui::HeadlessPresenter* presenter);
+// The same on an object already created (request.target is not read).
+CallReport CallOn(Object& object, std::string_view member, const CallRequest& request,
+                  const ui::HeadlessPresenter* presenter);
 
 }  // namespace vamrules::server
