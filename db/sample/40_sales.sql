@@ -1,6 +1,8 @@
 -- Order DH00000001 of customer K001, its sorting bill PH00000001 (2 black L of YS24T001 short of
 -- the order) and delivery CH00000001 (posted; one black XL of YS24T001 more than sorted), plus a
--- direct delivery CH00000002 (posted) of the same goods at a lower price.
+-- direct delivery CH00000002 (posted) of the same goods at a lower price. Shop D001 has sent two
+-- pieces back to the warehouse with the posted shop return TD00000001 (one line without a
+-- settlement price).
 -- Goods quantities are the sums of their detail rows, set at the end.
 
 INSERT INTO Orders (OrderID, Order_Date, Manual_ID, Type, Customer_ID, Warehouse_No) VALUES ('DH00000001', '2024-04-01', 'SO-2404-01', 'A', 'K001', 'W01')
@@ -34,7 +36,14 @@ INSERT INTO Delivery (DeliveryID, Delivery_Date, Manual_ID, Type, Mode, Customer
 INSERT INTO DeliveryGoods (DeliveryID, DeliveryGoodsID, Goods_No, Grade, DpPrice, UnitPrice, Discount) VALUES ('CH00000002', 'CH0000000200001', 'YS24T001', '', 99, 54.45, 0.55)
 INSERT INTO DeliveryDetail (DeliveryGoodsID, ColorID, Long, {SIZE_LIST}) VALUES ('CH0000000200001', '01', '0', {SIZE_VALUES 0, 5, 5})
 
+INSERT INTO DealeReturn (DealeReturnID, Return_Date, Manual_ID, Customer_ID, Warehouse_No, Posted, PostedDate, PostUser) VALUES ('TD00000001', '2024-04-15', 'RT-2404-01', 'D001', 'W02', 1, '2024-04-15', '002')
+INSERT INTO DealeReturnGoods (DealeReturnID, DealeReturnGoodsID, Goods_No, Grade, DpPrice, UnitPrice, Discount, BalancePrice) VALUES ('TD00000001', 'TD0000000100001', 'YS24T002', '', 109, 109, 0.6, 65.4)
+INSERT INTO DealeReturnGoods (DealeReturnID, DealeReturnGoodsID, Goods_No, Grade, DpPrice, UnitPrice, Discount, BalancePrice) VALUES ('TD00000001', 'TD0000000100002', 'YS24T002', 'B', 109, 109, NULL, NULL)
+INSERT INTO DealeReturnDetail (DealeReturnGoodsID, ColorID, Long, {SIZE_LIST}) VALUES ('TD0000000100001', '04', '0', {SIZE_VALUES 1})
+INSERT INTO DealeReturnDetail (DealeReturnGoodsID, ColorID, Long, {SIZE_LIST}) VALUES ('TD0000000100002', '04', '0', {SIZE_VALUES 0, 1})
+
 UPDATE OrderGoods SET Quantity = (SELECT SUM({SIZE_SUM}) FROM OrderDetail D WHERE D.OrderGoodsID = OrderGoods.OrderGoodsID)
 UPDATE SortingGoods SET Quantity = (SELECT SUM({SIZE_SUM}) FROM SortingDetail D WHERE D.SortingGoodsID = SortingGoods.SortingGoodsID)
 UPDATE DeliveryGoods SET Quantity = (SELECT SUM({SIZE_SUM}) FROM DeliveryDetail D WHERE D.DeliveryGoodsID = DeliveryGoods.DeliveryGoodsID)
+UPDATE DealeReturnGoods SET Quantity = (SELECT SUM({SIZE_SUM}) FROM DealeReturnDetail D WHERE D.DealeReturnGoodsID = DealeReturnGoods.DealeReturnGoodsID)
 GO

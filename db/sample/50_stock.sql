@@ -2,7 +2,8 @@
 -- Warehouse W01: the opening stock of YS24T002 carried over from the snapshot of 2023-12-31 (its
 -- closing date), then the records that posting the receipt SH00000001, the purchase return
 -- TH00000001 and the deliveries CH00000001 and CH00000002 wrote. Shop D001 holds grey YS24T002
--- since the same closing date. Receivables of K001 and payables to G01 were closed on 2024-01-31.
+-- since the same closing date, less what its return TD00000001 took out. Receivables of K001 and
+-- payables to G01 were closed on 2024-01-31.
 
 INSERT INTO HStock (StockCode, StockDate, Warehouse_No, Goods_No, Grade, Posted) VALUES ('000231231000001', '2023-12-31', 'W01', 'YS24T002', '', 1)
 INSERT INTO HStockDetail (StockCode, ColorID, Long, {SIZE_LIST}) VALUES ('000231231000001', '02', '0', {SIZE_VALUES 10, 10, 10, 10})
@@ -34,6 +35,10 @@ INSERT INTO HCStock (StockCode, StockDate, Customer_ID, Goods_No, Grade, Posted)
 INSERT INTO HCStockDetail (StockCode, ColorID, Long, {SIZE_LIST}) VALUES ('000231231000001', '04', '0', {SIZE_VALUES 3, 3, 3})
 INSERT INTO CStock (StockCode, Customer_ID, Goods_No, Grade) VALUES ('000X00000000001', 'D001', 'YS24T002', '')
 INSERT INTO CStockDetail (StockCode, ColorID, Long, {SIZE_LIST}) VALUES ('000X00000000001', '04', '0', {SIZE_VALUES 3, 3, 3})
+INSERT INTO CStock (StockCode, Customer_ID, Goods_No, Grade) VALUES ('000X00000000002', 'D001', 'YS24T002', '')
+INSERT INTO CStockDetail (StockCode, ColorID, Long, {SIZE_LIST}) VALUES ('000X00000000002', '04', '0', {SIZE_VALUES -1})
+INSERT INTO CStock (StockCode, Customer_ID, Goods_No, Grade) VALUES ('000X00000000003', 'D001', 'YS24T002', 'B')
+INSERT INTO CStockDetail (StockCode, ColorID, Long, {SIZE_LIST}) VALUES ('000X00000000003', '04', '0', {SIZE_VALUES 0, -1})
 
 INSERT INTO HReceivable (Customer_ID, SaveDate, Balance) VALUES ('K001', '2024-01-31', 12000)
 INSERT INTO HPayable (Supply_No, SaveDate, Balance) VALUES ('G01', '2024-01-31', 35000)

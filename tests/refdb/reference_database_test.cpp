@@ -43,7 +43,6 @@ std::string sizeSum(int n) { return expandSizePlaceholders("{SIZE_SUM}", n); }
 std::string sizeSums(int n) {
     return expandSizePlaceholders(", {FOR_EACH_SIZE ,}SUM(ISNULL(S{N},0)) AS S{N}{END_FOR_EACH_SIZE}", n);
 }
-std::string anySizeBelowZero(int n) { return expandSizePlaceholders("{FOR_EACH_SIZE OR}S{N} < 0{END_FOR_EACH_SIZE}", n); }
 
 // Every object that the sections "## Tables" and "## Views" of db/README.md list ("| `Name` |
 // columns | ..."), with its columns in order; key columns are in bold, size columns written S1…Sn.
@@ -123,6 +122,7 @@ TEST_P(ReferenceDatabase, SampleCompanyIsCoherent) {
         {"Orders", "OrderGoods", "OrderDetail", "OrderID", "OrderGoodsID"},
         {"Sorting", "SortingGoods", "SortingDetail", "SortingID", "SortingGoodsID"},
         {"Delivery", "DeliveryGoods", "DeliveryDetail", "DeliveryID", "DeliveryGoodsID"},
+        {"DealeReturn", "DealeReturnGoods", "DealeReturnDetail", "DealeReturnID", "DealeReturnGoodsID"},
     };
     for (const auto& k : kinds) {
         const std::string head = k.head, goods = k.goods, detail = k.detail, id = k.id, goodsId = k.goodsId;
@@ -163,12 +163,38 @@ TEST_P(ReferenceDatabase, SampleCompanyIsCoherent) {
         "SELECT COUNT(*) FROM RightWare WHERE Warehouse_No <> '全部' AND Warehouse_No NOT IN (SELECT Warehouse_No FROM Warehouse)",
         "SELECT COUNT(*) FROM RightCust WHERE Customer_ID <> '全部' AND Customer_ID NOT IN (SELECT Customer_ID FROM Customer)",
         "SELECT COUNT(*) FROM RightBrand WHERE Brand <> '全部' AND Brand NOT IN (SELECT Brand FROM DictBrand)",
-        // no size of any goods, colour and length is below zero in the warehouse's stock
-        "SELECT COUNT(*) FROM (SELECT A.Goods_No, B.ColorID, B.Long" + sizeSums(GetParam()) +
-            " FROM Stock A INNER JOIN StockDetail B ON A.StockCode = B.StockCode GROUP BY A.Goods_No, B.ColorID, B.Long) T"
-            " WHERE " + anySizeBelowZero(GetParam()),
+        "SELECT COUNT(*) FROM CStock WHERE Customer_ID NOT IN (SELECT Customer_ID FROM Customer WHERE IsShop = 1)",
     };
     for (const auto& query : brokenReferences) EXPECT_EQ(countOf(*db, query), 0) << query;
+    // The stock ledgers hold the opening snapshot plus what the posted bills moved, size by size.
+    const int n = GetParam();
+    const auto sizes = [n](const char* sign) {
+        return expandSizePlaceholders(", {FOR_EACH_SIZE ,}" + std::string(sign) + "ISNULL(S{N},0) AS S{N}{END_FOR_EACH_SIZE}", n);
+    };
+    const auto stock = [&](const std::string& head, const std::string& where, const char* sign) {
+        return "SELECT A.Goods_No, B.ColorID, B.Long" + sizes(sign) + " FROM " + head + " A INNER JOIN " + head +
+               "Detail B ON A.StockCode = B.StockCode WHERE " + where;
+    };
+    const auto bill = [&](const std::string& head, const std::string& goods, const std::string& id, const std::string& where,
+                          const char* sign) {
+        return "SELECT B.Goods_No, C.ColorID, C.Long" + sizes(sign) + " FROM " + head + " A INNER JOIN " + goods +
+               "Goods B ON A." + id + " = B." + id + " INNER JOIN " + goods + "Detail C ON B." + goods + "GoodsID = C." +
+               goods + "GoodsID WHERE A.Posted = 1 AND " + where;
+    };
+    const std::string ledgers[] = {
+        stock("Stock", "A.Warehouse_No = 'W01'", "") + " UNION ALL " + stock("HStock", "A.Warehouse_No = 'W01'", "-") +
+            " UNION ALL " + bill("PuReceipt", "PuReceipt", "PuReceiptID", "A.Warehouse_No = 'W01'", "-") +
+            " UNION ALL " + bill("PuReturn", "PuReturn", "PuReturnID", "A.Warehouse_No = 'W01'", "") +
+            " UNION ALL " + bill("Delivery", "Delivery", "DeliveryID", "A.Warehouse_No = 'W01'", ""),
+        stock("CStock", "A.Customer_ID = 'D001'", "") + " UNION ALL " + stock("HCStock", "A.Customer_ID = 'D001'", "-") +
+            " UNION ALL " + bill("DealeReturn", "DealeReturn", "DealeReturnID", "A.Customer_ID = 'D001'", ""),
+    };
+    for (const auto& residues : ledgers) {
+        const std::string query = "SELECT COUNT(*) FROM (SELECT Goods_No, ColorID, Long" + sizeSums(n) + " FROM (" + residues +
+                                  ") R GROUP BY Goods_No, ColorID, Long) T WHERE " +
+                                  expandSizePlaceholders("{FOR_EACH_SIZE OR}S{N} <> 0{END_FOR_EACH_SIZE}", n);
+        EXPECT_EQ(countOf(*db, query), 0) << query;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SizeCounts, ReferenceDatabase, testing::Values(10, 3, 1));
