@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands.hpp"
+#include "tsql/parser.hpp"
 #include "vamrules/connection.hpp"
 #include "vamrules/error.hpp"
 #include "vamrules/json.hpp"
@@ -44,6 +45,19 @@ std::string readStatements(const SqlOptions& options) {
     text << in.rdbuf();
     std::string statements = text.str();
     if (statements.starts_with("\xEF\xBB\xBF")) statements.erase(0, 3);  // a UTF-8 byte-order mark
+    return statements;
+}
+
+// The text of each statement, so that a failing one still leaves the results of those before it to
+// print. The whole text is read first: a statement the adapter cannot read stops the run before
+// anything has run, as it does inside one execute.
+std::vector<std::string_view> splitStatements(std::string_view text) {
+    const tsql::Script script = tsql::parse(text);
+    std::vector<std::string_view> statements;
+    for (const auto& statement : script.statements) {
+        const std::size_t begin = statement->position.offset;
+        statements.push_back(text.substr(begin, statement->endOffset - begin));
+    }
     return statements;
 }
 
@@ -85,7 +99,9 @@ int runSql(const SqlOptions& options) {
     std::vector<Recordset> results;
     std::optional<Error> error;
     try {
-        results = connection->execute(statements);
+        for (const std::string_view statement : splitStatements(statements)) {
+            for (Recordset& result : connection->execute(statement)) results.push_back(std::move(result));
+        }
     } catch (const Error& e) {
         error = e;
     }

@@ -1,0 +1,137 @@
+// vamrules sql: JSON output per result set, the error object and the exit statuses.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class SqlCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / ("vamrules-cli-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        database = "sqlite:" + (folder / "shop.db").string();
+        std::filesystem::remove(folder / "shop.db");
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    // Runs `vamrules sql` with the arguments (each quoted for the shell).
+    Outcome sql(const std::vector<std::string>& arguments) {
+        std::string command = std::string(VAMRULES_CLI) + " sql";
+        for (const std::string& argument : arguments) command += " " + shellQuoted(argument);
+        command += " >" + shellQuoted((folder / "out").string()) + " 2>" + shellQuoted((folder / "err").string());
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(folder / "out"), slurp(folder / "err")};
+    }
+
+    // A database file with one table, made through the command itself.
+    void createShop() {
+        std::ofstream(folder / "shop.db");  // an empty file is an empty SQLite database
+        const Outcome created = sql({"--db", database,
+                                 "CREATE TABLE Goods (Goods_No VARCHAR(20) NOT NULL PRIMARY KEY, Name NVARCHAR(20) NULL, "
+                                 "Price NUMERIC(9,2) NULL, Qty INT NULL)\n"
+                                 "INSERT INTO Goods VALUES ('G1', N'外套', 0.10, 40)\n"
+                                 "INSERT INTO Goods VALUES ('G2', NULL, 40.0, NULL)"});
+        ASSERT_EQ(created.status, 0) << created.out << created.err;
+        ASSERT_EQ(created.out, "{\"results\":[],\"error\":null}\n");
+    }
+
+    std::filesystem::path folder;
+    std::string database;
+};
+
+TEST_F(SqlCommand, PrintsOneEntryPerResultSetWithExactNumbers) {
+    createShop();
+    const Outcome run = sql({"--db", database,
+                         "SELECT Goods_No, Name, Price, Qty FROM Goods ORDER BY Goods_No\n"
+                         "UPDATE Goods SET Qty = 1\n"
+                         "SELECT Price * 100 AS P100 FROM Goods WHERE Goods_No = 'G2'"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "{\"results\":["
+              "{\"columns\":[\"Goods_No\",\"Name\",\"Price\",\"Qty\"],"
+              "\"rows\":[[\"G1\",\"外套\",0.10,40],[\"G2\",null,40.00,null]]},"
+              "{\"columns\":[\"P100\"],\"rows\":[[4000.00]]}"
+              "],\"error\":null}\n");
+}
+
+TEST_F(SqlCommand, ReadsStatementsFromAFile) {
+    createShop();
+    std::ofstream(folder / "query.sql") << "\xEF\xBB\xBFSELECT COUNT(*) AS N FROM Goods";
+    const Outcome run = sql({"--db", database, "--file", (folder / "query.sql").string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "{\"results\":[{\"columns\":[\"N\"],\"rows\":[[2]]}],\"error\":null}\n");
+}
+
+TEST_F(SqlCommand, AFailingStatementStopsTheRunAndExitsWith1) {
+    createShop();
+    const Outcome run = sql({"--db", database,
+                         "SELECT COUNT(*) AS N FROM Goods\n"
+                         "INSERT INTO Goods (Goods_No) VALUES ('G1')\n"
+                         "INSERT INTO Goods (Goods_No) VALUES ('G3')"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out,
+              "{\"results\":[{\"columns\":[\"N\"],\"rows\":[[2]]}],"
+              "\"error\":{\"number\":1555,\"description\":\"UNIQUE constraint failed: Goods.Goods_No\","
+              "\"source\":\"SQLite\"}}\n");
+    const Outcome after = sql({"--db", database, "SELECT COUNT(*) AS N FROM Goods"});
+    EXPECT_EQ(after.out, "{\"results\":[{\"columns\":[\"N\"],\"rows\":[[2]]}],\"error\":null}\n");  // G3 never ran
+}
+
+TEST_F(SqlCommand, TextTheAdapterCannotReadRunsNothing) {
+    createShop();
+    const Outcome run = sql({"--db", database, "DELETE FROM Goods\nSELECT FROM WHERE"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(run.out.starts_with("{\"results\":[],\"error\":{\"number\":-2147217900,")) << run.out;
+    const Outcome after = sql({"--db", database, "SELECT COUNT(*) AS N FROM Goods"});
+    EXPECT_EQ(after.out, "{\"results\":[{\"columns\":[\"N\"],\"rows\":[[2]]}],\"error\":null}\n");
+}
+
+TEST_F(SqlCommand, ExitsWith2WhenTheCallCannotBeMade) {
+    const std::string missingFile = (folder / "missing.sql").string();
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {{"--db", "mysql://host/shop", "SELECT 1"}, "mysql"},
+        {{"--db", database, "SELECT 1"}, "does not exist"},
+        {{"--db", "sqlite::memory:", "--file", missingFile}, missingFile},
+        {{"--db", "sqlite::memory:"}, "TEXT"},
+        {{"SELECT 1"}, "--db"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const Outcome run = sql(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "shop.db"));
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The engine suite: every engine runs the same tests through the Connection interface. An engine
+// is a name and a way to make the URL of a fresh database in an empty folder; each test gets its
+// own folder and an open connection `db` with a small Goods table. Engines are listed in
+// engine_test.cpp; one that needs a server adds itself there when the server is running.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vamrules/connection.hpp"
+#include "vamrules/error.hpp"
+
+namespace vamrules::testing {
+
+struct Engine {
+    std::string name;
+    std::function<std::string(const std::filesystem::path& folder)> url;
+    bool persistent;  // a database opened again by the same URL still holds what was committed
+};
+inline void PrintTo(const Engine& engine, std::ostream* out) { *out << engine.name; }
+
+class EngineTest : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::shared_ptr<Connection> reopen() const;  // a second connection to the same database
+
+    std::filesystem::path folder;
+    std::string url;
+    std::shared_ptr<Connection> db;
+};
+
+// The rows of a record set from its current position, each value as text ("" for NULL).
+std::vector<std::vector<std::string>> rowsOf(Recordset& recordset);
+
+// The rows of a query, as rowsOf.
+std::vector<std::vector<std::string>> queryRows(Connection& connection, std::string_view tsql);
+
+// Runs `action` and returns the Error it throws; fails the test when it throws none.
+Error errorOf(const std::function<void()>& action);
+
+}  // namespace vamrules::testing
