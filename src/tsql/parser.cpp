@@ -21,25 +21,23 @@ std::string ObjectName::text() const {
 
 namespace {
 
-constexpr std::array kReserved = {
-    "ADD",       "ALL",      "ALTER",    "AND",        "ANY",       "AS",        "ASC",       "BEGIN",
-    "BETWEEN",   "BREAK",    "BY",       "CASE",       "CHECK",     "CLUSTERED", "COLLATE",   "COLUMN",
-    "COMMIT",    "CONSTRAINT", "CONTINUE", "CREATE",   "CROSS",     "CURRENT",   "DECLARE",   "DEFAULT",
-    "DELETE",    "DESC",     "DISTINCT", "DROP",       "ELSE",      "END",       "ESCAPE",    "EXCEPT",
-    "EXEC",      "EXECUTE",  "EXISTS",   "FETCH",      "FOR",       "FOREIGN",   "FROM",      "FULL",
-    "FUNCTION",  "GO",       "GOTO",     "GROUP",      "HAVING",    "IDENTITY",  "IF",        "IN",
-    "INDEX",     "INNER",    "INSERT",   "INTERSECT",  "INTO",      "IS",        "JOIN",      "KEY",
-    "LEFT",      "LIKE",     "NOT",      "NULL",       "OF",        "OFF",       "ON",        "OPEN",
-    "OPTION",    "OR",       "ORDER",    "OUTER",      "PERCENT",   "PRIMARY",   "PRINT",     "PROC",
-    "PROCEDURE", "RAISERROR", "REFERENCES", "RETURN",  "RIGHT",     "ROLLBACK",  "SELECT",    "SET",
-    "TABLE",     "THEN",     "TO",       "TOP",        "TRAN",      "TRANSACTION", "TRUNCATE", "UNION",
-    "UNIQUE",    "UPDATE",   "USE",      "VALUES",     "VIEW",      "WHEN",      "WHERE",     "WHILE",
-    "WITH",
+// Reserved words end an alias or an argument list; kept sorted for the binary search.
+constexpr std::string_view kReserved[] = {
+    "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "BEGIN", "BETWEEN", "BREAK", "BY", "CASE", "CHECK",
+    "CLUSTERED", "COLLATE", "COLUMN", "COMMIT", "CONSTRAINT", "CONTINUE", "CREATE", "CROSS", "CURRENT",
+    "DECLARE", "DEFAULT", "DELETE", "DESC", "DISTINCT", "DROP", "ELSE", "END", "ESCAPE", "EXCEPT", "EXEC",
+    "EXECUTE", "EXISTS", "FETCH", "FOR", "FOREIGN", "FROM", "FULL", "FUNCTION", "GO", "GOTO", "GROUP",
+    "HAVING", "IDENTITY", "IF", "IN", "INDEX", "INNER", "INSERT", "INTERSECT", "INTO", "IS", "JOIN", "KEY",
+    "LEFT", "LIKE", "NOT", "NULL", "OF", "OFF", "ON", "OPEN", "OPTION", "OR", "ORDER", "OUTER", "PERCENT",
+    "PRIMARY", "PRINT", "PROC", "PROCEDURE", "RAISERROR", "REFERENCES", "RETURN", "RIGHT", "ROLLBACK",
+    "SELECT", "SET", "TABLE", "THEN", "TO", "TOP", "TRAN", "TRANSACTION", "TRUNCATE", "UNION", "UNIQUE",
+    "UPDATE", "USE", "VALUES", "VIEW", "WHEN", "WHERE", "WHILE", "WITH",
 };
 
 bool isReserved(const Token& token) {
-    if (token.kind != TokenKind::Identifier) return false;
-    return std::any_of(kReserved.begin(), kReserved.end(), [&](const char* word) { return token.isWord(word); });
+    if (token.kind != TokenKind::Identifier || token.text.size() > 11) return false;
+    const std::string word = upper(token.text);
+    return std::binary_search(std::begin(kReserved), std::end(kReserved), std::string_view(word));
 }
 
 class Parser {

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <limits>
+#include <map>
 
 #include "backends/sqlite/sqlite_catalog.hpp"
 #include "backends/sqlite/sqlite_functions.hpp"
@@ -154,9 +155,31 @@ Variant argumentValue(const tsql::Expr& value, const tsql::Position& position) {
 
 }  // namespace
 
+namespace {
+// Texts already parsed, and their statements already printed for a catalog generation: the
+// component sends the same text again and again (scratch-table checks, TOP 0 reads, drops).
+struct CachedScript {
+    tsql::Script script;
+    std::map<const tsql::Statement*, std::pair<long long, tsql::Translation>> translations;
+};
+}  // namespace
+
 struct ScriptRunner::Impl {
     explicit Impl(sqlite3* db) : catalog(db) {}
+    static constexpr std::size_t kCachedTexts = 256;
+
+    std::shared_ptr<CachedScript> parsed(std::string_view text) {
+        auto found = scripts.find(text);
+        if (found != scripts.end()) return found->second;
+        auto cached = std::make_shared<CachedScript>();
+        cached->script = tsql::parse(text);
+        if (scripts.size() >= kCachedTexts) scripts.clear();
+        scripts.emplace(std::string(text), cached);
+        return cached;
+    }
+
     SqliteCatalog catalog;
+    std::map<std::string, std::shared_ptr<CachedScript>, std::less<>> scripts;
 };
 
 ScriptRunner::ScriptRunner(sqlite3* db, ProcedureHandler procedures)
@@ -168,8 +191,9 @@ namespace {
 
 class Run {
 public:
-    Run(sqlite3* db, SqliteCatalog& catalog, const ProcedureHandler& procedures, std::vector<ResultSet>& results)
-        : db_(db), catalog_(catalog), procedures_(procedures), results_(results) {}
+    Run(sqlite3* db, SqliteCatalog& catalog, CachedScript& cache, const ProcedureHandler& procedures,
+        std::vector<ResultSet>& results)
+        : db_(db), catalog_(catalog), cache_(cache), procedures_(procedures), results_(results) {}
 
     void statement(const tsql::Statement& s) {
         switch (s.kind) {
@@ -201,8 +225,13 @@ public:
             }
             default: {
                 catalog_.refresh();
-                tsql::SqlitePrinter printer(catalog_);
-                translation(printer.print(s));
+                auto& [generation, printed] = cache_.translations[&s];
+                if (printed.steps.empty() || generation != catalog_.generation()) {
+                    tsql::SqlitePrinter printer(catalog_);
+                    printed = printer.print(s);
+                    generation = catalog_.generation();
+                }
+                translation(printed);
             }
         }
     }
@@ -258,6 +287,7 @@ private:
 
     sqlite3* db_;
     SqliteCatalog& catalog_;
+    CachedScript& cache_;
     const ProcedureHandler& procedures_;
     std::vector<ResultSet>& results_;
 };
@@ -265,10 +295,10 @@ private:
 }  // namespace
 
 std::vector<ResultSet> ScriptRunner::run(std::string_view tsql) {
-    const tsql::Script script = tsql::parse(tsql);
+    const std::shared_ptr<CachedScript> cached = impl_->parsed(tsql);  // kept alive while it runs
     std::vector<ResultSet> results;
-    Run runner(db_, impl_->catalog, procedures_, results);
-    for (const auto& statement : script.statements) runner.statement(*statement);
+    Run runner(db_, impl_->catalog, *cached, procedures_, results);
+    for (const auto& statement : cached->script.statements) runner.statement(*statement);
     return results;
 }
 

@@ -44,11 +44,6 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-int schemaVersion(sqlite3* db, const char* schema) {
-    Query version(db, std::string("PRAGMA ") + schema + ".schema_version");
-    return version.step() ? version.integer(0) : 0;
-}
-
 std::string lower(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; });
@@ -57,9 +52,26 @@ std::string lower(std::string_view text) {
 
 }  // namespace
 
+SqliteCatalog::~SqliteCatalog() {
+    sqlite3_finalize(mainQuery_);
+    sqlite3_finalize(tempQuery_);
+}
+
+int SqliteCatalog::schemaVersion(sqlite3_stmt*& query, const char* schema) {
+    if (!query) {
+        std::string sql = std::string("PRAGMA ") + schema + ".schema_version";
+        if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &query, nullptr) != SQLITE_OK) {
+            throw Error(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_), "SQLite");
+        }
+    }
+    int version = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int(query, 0) : 0;
+    sqlite3_reset(query);
+    return version;
+}
+
 void SqliteCatalog::refresh() {
-    int mainVersion = schemaVersion(db_, "main");
-    int tempVersion = schemaVersion(db_, "temp");
+    int mainVersion = schemaVersion(mainQuery_, "main");
+    int tempVersion = schemaVersion(tempQuery_, "temp");
     if (mainVersion != mainVersion_ || tempVersion != tempVersion_) {
         mainVersion_ = mainVersion;
         tempVersion_ = tempVersion;

@@ -11,12 +11,16 @@
 #include "tsql/printer.hpp"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace vamrules::sqlite {
 
 class SqliteCatalog final : public tsql::Catalog {
 public:
     explicit SqliteCatalog(sqlite3* db) : db_(db) {}
+    ~SqliteCatalog() override;
+    SqliteCatalog(const SqliteCatalog&) = delete;
+    SqliteCatalog& operator=(const SqliteCatalog&) = delete;
 
     // Forgets what was read when the schema changed since the last call.
     void refresh();
@@ -27,8 +31,11 @@ public:
 
 private:
     std::optional<tsql::CatalogTable> load(std::string_view name, const char* schema);
+    int schemaVersion(sqlite3_stmt*& query, const char* schema);
 
     sqlite3* db_;
+    sqlite3_stmt* mainQuery_ = nullptr;  // kept prepared: asked before every statement
+    sqlite3_stmt* tempQuery_ = nullptr;
     int mainVersion_ = -1;
     int tempVersion_ = -1;
     long long generation_ = 0;
