@@ -60,7 +60,8 @@ void runScript(Connection& connection, const EmbeddedScript& script, int sizeCou
             connection.execute(expandSizePlaceholders(batch.text, sizeCount));
         } catch (const Error& e) {
             throw Error(e.number(),
-                        "db/" + std::string(script.path) + " line " + std::to_string(batch.firstLine) + ": " + e.description(),
+                        "db/" + std::string(script.path) + ", batch from line " + std::to_string(batch.firstLine) + ": " +
+                            e.description(),
                         e.source() + " --> " + std::string(kSource));
         }
     }

@@ -251,5 +251,56 @@ TEST(ReferenceDatabaseCreation, SizeCountOutOfRangeIsRefusedBeforeAnyWork) {
     EXPECT_TRUE(existingReferenceObjects(*db).empty());
 }
 
+// The real SQLite connection with one fault: the k-th text it is asked to run fails.
+class FailingConnection : public Connection {
+public:
+    FailingConnection(std::shared_ptr<Connection> engine, int failAt) : engine_(std::move(engine)), failAt_(failAt) {}
+    std::vector<Recordset> execute(std::string_view tsql) override {
+        if (++calls_ == failAt_) throw Error(errc::kEngine, "injected failure");
+        return engine_->execute(tsql);
+    }
+    Recordset openRecordset(std::string_view source, CursorType cursor, LockType lock) override {
+        return engine_->openRecordset(source, cursor, lock);
+    }
+    std::vector<Recordset> callProcedure(std::string_view name, Parameters& parameters) override {
+        return engine_->callProcedure(name, parameters);
+    }
+    int commandTimeout() const override { return engine_->commandTimeout(); }
+    void setCommandTimeout(int seconds) override { engine_->setCommandTimeout(seconds); }
+    void beginTransaction() override { engine_->beginTransaction(); }
+    void commitTransaction() override { engine_->commitTransaction(); }
+    void rollbackTransaction() override { engine_->rollbackTransaction(); }
+    void close() override { engine_->close(); }
+    bool isOpen() const override { return engine_->isOpen(); }
+    std::string engine() const override { return engine_->engine(); }
+    int calls() const { return calls_; }
+
+private:
+    std::shared_ptr<Connection> engine_;
+    int failAt_;
+    int calls_ = 0;
+};
+
+// A statement that fails anywhere while creating (the first table, a view, the options, the last
+// sample statement) leaves the database as empty as it was, and the error names the script.
+TEST(ReferenceDatabaseCreation, AFailureLeavesNothingBehind) {
+    FailingConnection counting(openConnection("sqlite::memory:"), 0);
+    createReferenceDatabase(counting, {.sizeCount = 3, .sample = true});
+    const int probes = static_cast<int>(referenceObjects().size());
+    const int statements = counting.calls() - probes;
+    for (const int k : {1, statements / 2, statements - 1, statements}) {
+        auto engine = openConnection("sqlite::memory:");
+        FailingConnection failing(engine, probes + k);
+        try {
+            createReferenceDatabase(failing, {.sizeCount = 3, .sample = true});
+            ADD_FAILURE() << "no failure at batch " << k;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.description().rfind("db/", 0), 0u) << e.description();
+            EXPECT_NE(e.description().find("injected failure"), std::string::npos) << e.description();
+        }
+        EXPECT_TRUE(existingReferenceObjects(*engine).empty()) << "after a failure at batch " << k;
+    }
+}
+
 }  // namespace
 }  // namespace vamrules::refdb
