@@ -1,11 +1,12 @@
 // What the T-SQL adapter costs on the component's commonest write: one INSERT text statement per
 // row into a "##" scratch table through Connection::execute (parse, print for SQLite, prepare,
 // run), against the same rows through one prepared sqlite3 statement with bound values. The
-// ratio benchmark inserts the same batch both ways and reports the per-row times and their ratio.
+// ratio benchmark inserts the same batch both ways and reports the per-row times and their ratio,
+// in the thread's CPU time so that other work on a shared machine does not tilt it.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <time.h>
 
-#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -96,25 +97,29 @@ void BM_Inserts(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_Inserts, AdapterInserts)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Inserts, PreparedInserts)->Unit(benchmark::kMillisecond);
 
+double threadCpuMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 void BM_AdapterToPreparedRatio(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     const std::vector<Row> rows = makeRows();
     AdapterInserts adapter;
     PreparedInserts prepared;
-    Clock::duration adapterTime{}, preparedTime{};
+    double adapterTime = 0, preparedTime = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        const double start = threadCpuMicroseconds();
         adapter.insert(rows);
-        const auto middle = Clock::now();
+        const double middle = threadCpuMicroseconds();
         prepared.insert(rows);
         adapterTime += middle - start;
-        preparedTime += Clock::now() - middle;
+        preparedTime += threadCpuMicroseconds() - middle;
     }
     const double rowsDone = static_cast<double>(state.iterations()) * kBatch;
-    const auto microseconds = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
-    state.counters["adapter_us_per_row"] = microseconds(adapterTime) / rowsDone;
-    state.counters["prepared_us_per_row"] = microseconds(preparedTime) / rowsDone;
-    state.counters["ratio"] = microseconds(adapterTime) / microseconds(preparedTime);
+    state.counters["adapter_us_per_row"] = adapterTime / rowsDone;
+    state.counters["prepared_us_per_row"] = preparedTime / rowsDone;
+    state.counters["ratio"] = adapterTime / preparedTime;
 }
 BENCHMARK(BM_AdapterToPreparedRatio)->Unit(benchmark::kMillisecond);
 
