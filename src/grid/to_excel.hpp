@@ -25,7 +25,8 @@ namespace vamrules::grid {
 class clsToExcel {
 public:
     // Raised once after the sheet is filled and before the columns are fitted; the size count is
-    // asked of the database (GetSizeCount) only when a handler is set.
+    // asked of the database (GetSizeCount) only when a handler is set. Columns are fitted to the
+    // cells the exporter wrote: the writer cannot read back what a handler adds.
     std::function<void(lxw_workbook* oWorkBook, lxw_worksheet* oSheet, std::int16_t intFixField, std::int16_t intSizeCount)>
         ProcessOther;
 

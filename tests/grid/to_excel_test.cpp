@@ -104,6 +104,28 @@ TEST_F(ToExcelTest, AnEmptyListGivesTitleAndBorderedCaptionsOnly) {
     EXPECT_EQ(book.cell("B3")->type, "blank") << "a field after FixField gets an empty caption";
 }
 
+TEST_F(ToExcelTest, ProcessOtherMayChangeTheSheetBeforeTheColumnsAreFitted) {
+    auto connection = openConnection("sqlite::memory:");
+    connection->execute("CREATE TABLE SysOption (Name varchar(50), Data varchar(100))");
+    connection->execute("INSERT INTO SysOption (Name, Data) VALUES ('SizeCount', '6')");
+    frame::SetSharedConnection(connection);
+
+    clsToExcel exporter;
+    std::vector<int> seen;
+    exporter.ProcessOther = [&](lxw_workbook*, lxw_worksheet* sheet, std::int16_t fixField, std::int16_t sizeCount) {
+        seen = {fixField, sizeCount};
+        worksheet_write_string(sheet, 1, 0, "a remark written by the owner", nullptr);
+        worksheet_set_column(sheet, 0, 0, 50, nullptr);
+    };
+    Recordset data = Differences();
+    const Workbook book(exporter.ToExcel("差异", data, 3));
+    frame::SetSharedConnection(nullptr);
+
+    EXPECT_EQ(seen, (std::vector<int>{3, 6}));
+    EXPECT_EQ(book.cell("A2")->text, "a remark written by the owner");
+    EXPECT_NEAR(book.columnWidth(1), 6.71, 0.01) << "fitting comes after the hook";
+}
+
 TEST_F(ToExcelTest, EveryExportIsANewWorkbookAndAFailureRaisesWithoutLeavingAFile) {
     Recordset data = Differences();
     const auto first = exportOf(data);
