@@ -19,13 +19,19 @@ namespace {
 
 class QtDifferenceWindowTest : public vamrules::testing::ComponentFolderTest {
 protected:
+    // The application lives for the suite only: destroying it among static objects at exit crashes.
     static void SetUpTestSuite() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "test_qt";
         static char* argv[] = {name, nullptr};
-        static QApplication application(argc, argv);
+        application_ = new QApplication(argc, argv);
     }
+    static void TearDownTestSuite() {
+        delete application_;
+        application_ = nullptr;
+    }
+    static inline QApplication* application_ = nullptr;
 };
 
 QDialog* OpenDialog(const char* name) {
