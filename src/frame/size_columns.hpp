@@ -19,11 +19,11 @@ struct SizeListForm {
     std::int16_t count = 0;  // 0: GetSizeCount(1)
     bool useSum = false;
     std::int16_t factor = 1;
-    std::string_view tableName;
-    std::string_view aliasPrefix;
+    std::string_view tableName{};
+    std::string_view aliasPrefix{};
     bool nullAsZero = false;
     bool withAlias = false;
-    std::string_view columnPrefix;
+    std::string_view columnPrefix{};
     bool nullColumns = false;
 };
 
