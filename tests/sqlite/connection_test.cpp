@@ -32,6 +32,8 @@ TEST_P(EngineTest, StaticReadOnlyRecordsetCountsExactlyAndRefusesWrites) {
     EXPECT_EQ(none.recordCount(), 0);
     EXPECT_TRUE(none.eof());
     EXPECT_EQ(none.fieldCount(), 3u);
+
+    EXPECT_FALSE(db->openRecordset("UPDATE Goods SET Name = Name", CursorType::Static, LockType::ReadOnly).isOpen());
 }
 
 TEST_P(EngineTest, BatchOptimisticRecordsetOnATableWritesItsChangesBack) {

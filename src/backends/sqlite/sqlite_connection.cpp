@@ -77,12 +77,12 @@ std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& path
     }
     sqlite3_busy_timeout(db.get(), busyTimeoutMilliseconds(30));
     std::shared_ptr<SqliteConnection> connection(
-        new SqliteConnection(db.release(), path, procedures ? *procedures : referenceProcedures()));
+        new SqliteConnection(db.release(), procedures ? *procedures : referenceProcedures()));
     return connection;
 }
 
-SqliteConnection::SqliteConnection(sqlite3* db, std::string path, const ProcedureRegistry& procedures)
-    : db_(db), path_(std::move(path)), procedures_(procedures) {
+SqliteConnection::SqliteConnection(sqlite3* db, const ProcedureRegistry& procedures)
+    : db_(db), procedures_(procedures) {
     try {
         runner_ = std::make_unique<ScriptRunner>(db_, [this](std::string_view name, Parameters& parameters) {
             return procedures_.call(handle(), name, parameters);

@@ -42,16 +42,13 @@ public:
     bool isOpen() const override { return db_ != nullptr; }
     std::string engine() const override { return "sqlite"; }
 
-    const std::string& path() const { return path_; }
-
 private:
-    SqliteConnection(sqlite3* db, std::string path, const ProcedureRegistry& procedures);
+    SqliteConnection(sqlite3* db, const ProcedureRegistry& procedures);
     sqlite3* handle() const;  // throws Error(kClosed) once closed
     Recordset openTable(const std::string& table, CursorType cursor, LockType lock);
     void dropScratchTables();
 
     sqlite3* db_;
-    std::string path_;
     const ProcedureRegistry& procedures_;
     std::unique_ptr<ScriptRunner> runner_;
     int commandTimeout_ = 30;
