@@ -109,6 +109,12 @@ void Printer::unsupported(std::string_view construct, const Position& position) 
     tsql::unsupported(construct, position, engine());
 }
 
+std::string Printer::like(const Typed& subject, const Typed& pattern, const std::string& escape, bool negated) {
+    std::string text = subject.sql + (negated ? " NOT LIKE " : " LIKE ") + pattern.sql;
+    if (!escape.empty()) text += " ESCAPE " + escape;
+    return text;
+}
+
 std::string Printer::objectName(const ObjectName& name) const { return quote(name.name()); }
 
 const CatalogTable* Printer::table(const ObjectName& name) const { return catalog_.find(name.name()); }
@@ -185,9 +191,8 @@ Typed Printer::expression(const Expr& e, const Scope& scope) {
         case ExprKind::Like: {
             Typed subject = expression(*e.args[0], scope);
             Typed pattern = expression(*e.args[1], scope);
-            std::string text = subject.sql + (e.negated ? " NOT LIKE " : " LIKE ") + pattern.sql;
-            if (e.args.size() > 2) text += " ESCAPE " + expression(*e.args[2], scope).sql;
-            return Typed{text, SqlType::of(TypeKind::Bit), {}, {}};
+            std::string escape = e.args.size() > 2 ? expression(*e.args[2], scope).sql : std::string();
+            return Typed{like(subject, pattern, escape, e.negated), SqlType::of(TypeKind::Bit), {}, {}};
         }
         case ExprKind::IsNull: {
             Typed subject = expression(*e.args[0], scope);
@@ -681,7 +686,7 @@ void Printer::printCreateView(const Statement& view, Translation& out) {
     QueryText text = query(*view.query, nullptr);
     // A view over temporary tables can only live as long as they do.
     std::string create = touchedTemporary_ ? "CREATE TEMP VIEW " : "CREATE VIEW ";
-    out.steps.push_back(Step{create + objectName(view.target) + " AS " + text.sql, false, {}});
+    out.steps.push_back(Step{create + objectName(view.target) + " AS " + viewTypes(text.columns) + text.sql, false, {}});
 }
 
 std::string Printer::columnConstraints(const ColumnDef& column) {

@@ -127,6 +127,11 @@ protected:
     virtual void printCreateTable(const Statement& create, Translation& out) = 0;
     // A value compared with a date and time column or stored into one.
     virtual std::string dateTime(const Typed& value) = 0;
+    // Text put after CREATE VIEW ... AS: an engine that keeps no type for a view's computed
+    // columns records their T-SQL types there for its catalog to read back.
+    virtual std::string viewTypes(const std::vector<OutputColumn>&) { return {}; }
+    // subject [NOT] LIKE pattern [ESCAPE escape]; escape is empty when none was given.
+    virtual std::string like(const Typed& subject, const Typed& pattern, const std::string& escape, bool negated);
 
     [[noreturn]] void unsupported(std::string_view construct, const Position& position) const;
     // The alias a table reference prints with: its own, or one the engine's printer gave it.

@@ -371,6 +371,12 @@ std::string SqlitePrinter::dateTime(const Typed& value) {
     return "tsql_datetime(" + value.sql + ")";
 }
 
+std::string SqlitePrinter::viewTypes(const std::vector<OutputColumn>& columns) {
+    std::string text(kViewTypesMarker);
+    for (std::size_t i = 0; i < columns.size(); ++i) text += (i ? "|" : "") + columns[i].type.text();
+    return text + " */ ";
+}
+
 std::string SqlitePrinter::columnDeclaration(const std::string& name, const SqlType& type, const std::string& typeText) {
     std::string text = quote(name);
     if (!typeText.empty()) text += " " + typeText;

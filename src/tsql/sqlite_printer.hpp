@@ -1,7 +1,8 @@
 // The printer for SQLite 3.40. Declared T-SQL types are kept verbatim in the schema; exact numerics
 // are stored as INTEGER or REAL and computed by the adapter's SQL functions (tsql_add, tsql_div,
 // tsql_sum, ...) with the server's precision and scale; text compares through the registered
-// collation "tsql" (no case, no trailing blanks). The functions and the collation are registered on
+// collation "tsql" (no case, no trailing blanks). A view's column types ride in a comment of its
+// CREATE text (see kViewTypesMarker), since SQLite keeps none for computed columns. The functions and the collation are registered on
 // the connection by the SQLite backend (src/backends/sqlite/sqlite_functions.*).
 #pragma once
 
@@ -10,6 +11,10 @@
 namespace vamrules::tsql {
 
 struct SqliteFunctions;
+
+// CREATE VIEW v AS /* tsql-types: INT|VARCHAR(10)| */ SELECT ...: one T-SQL type per column, in
+// order, empty where unknown.
+inline constexpr std::string_view kViewTypesMarker = "/* tsql-types: ";
 
 class SqlitePrinter final : public Printer {
 public:
@@ -30,6 +35,7 @@ protected:
     void printAlterColumn(const Statement& alter, Translation& out) override;
     void printCreateTable(const Statement& create, Translation& out) override;
     std::string dateTime(const Typed& value) override;
+    std::string viewTypes(const std::vector<OutputColumn>& columns) override;
 
 private:
     friend struct SqliteFunctions;  // the function table prints through the members above

@@ -153,6 +153,24 @@ TEST(SelectInto, ScratchTablesLiveInTheConnectionsTemporarySchema) {
     EXPECT_EQ(e.native("SELECT COUNT(*) FROM sqlite_temp_master WHERE name = '##Bad'"), (Rows{{"0"}}));
 }
 
+TEST(Views, ComputedColumnsKeepTheirTypes) {
+    EngineFixture e;
+    e.run("CREATE TABLE D (Goods_No VARCHAR(15), S1 NUMERIC(9,2), Qty INT)\nINSERT INTO D VALUES ('G1', 1.5, 2), ('G1', 2, 3)\n"
+          "CREATE VIEW vTotal AS SELECT Goods_No, 'S1' AS FieldName, SUM(S1) AS S1, SUM(Qty) / 2 AS Half FROM D GROUP BY Goods_No");
+    auto sets = e.run("SELECT FieldName, S1, Half, S1 * 2 AS Twice FROM vTotal");
+    const auto& f = sets[0].fields;
+    EXPECT_EQ(f[0].type, DataType::VarChar);
+    EXPECT_EQ(f[0].definedSize, 2);
+    EXPECT_EQ(f[1].type, DataType::Numeric);
+    EXPECT_EQ(f[1].scale, 2);
+    EXPECT_EQ(f[2].type, DataType::Integer);
+    EXPECT_EQ(textRows(sets[0]), (Rows{{"S1", "3.50", "2", "7.00"}}));
+    // A SELECT ... INTO from the view declares the view's types.
+    e.run("SELECT * INTO ##V FROM vTotal");
+    EXPECT_EQ(e.native("SELECT type FROM pragma_table_info('##V', 'temp')"),
+              (Rows{{"VARCHAR(15)"}, {"VARCHAR(2)"}, {"NUMERIC(38,2)"}, {"INT"}}));
+}
+
 TEST(TextSemantics, ComparisonsIgnoreCaseAndTrailingBlanks) {
     EngineFixture e;
     e.run("CREATE TABLE T (Code VARCHAR(10), Name VARCHAR(10))\n"

@@ -210,7 +210,8 @@ const Form kForms[] = {
     {"create_view_index_and_drops", "CREATE TABLE #T (A INT)",
      "CREATE VIEW vBrand AS SELECT DISTINCT Brand FROM Goods\nCREATE INDEX IX_Goods_Brand ON Goods (Brand)\n"
      "DROP VIEW vBrand\nDROP TABLE #T",
-     R"(CREATE VIEW "vBrand" AS SELECT DISTINCT "Goods"."Brand" COLLATE "tsql" AS "Brand" FROM "Goods"; )"
+     R"(CREATE VIEW "vBrand" AS /* tsql-types: VARCHAR(20) */ SELECT DISTINCT "Goods"."Brand" COLLATE "tsql" AS )"
+     R"("Brand" FROM "Goods"; )"
      R"(CREATE INDEX "IX_Goods_Brand" ON "Goods" ("Brand"); DROP VIEW "vBrand"; DROP TABLE "#T")", "SELECT COUNT(*) FROM sysobjects", {{"5"}}},
     {"statements_without_separators", "",
      "SELECT 1 SELECT 2;SELECT 3\nSELECT Goods_No FROM Goods WHERE Goods_No = 'G2'",

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "tsql/sqlite_printer.hpp"
 #include "vamrules/error.hpp"
 
 namespace vamrules::sqlite {
@@ -50,6 +51,25 @@ std::string lower(std::string_view text) {
     return out;
 }
 
+// The T-SQL types the adapter recorded in a view's text, for the columns SQLite keeps no type for.
+void applyViewTypes(std::string_view sql, tsql::CatalogTable& view) {
+    std::size_t start = sql.find(tsql::kViewTypesMarker);
+    if (start == std::string_view::npos) return;
+    start += tsql::kViewTypesMarker.size();
+    std::size_t end = sql.find(" */", start);
+    if (end == std::string_view::npos) return;
+    std::string_view types = sql.substr(start, end - start);
+    for (tsql::CatalogColumn& column : view.columns) {
+        std::size_t bar = types.find('|');
+        if (!column.type.isKnown()) {
+            column.declared = std::string(types.substr(0, bar));
+            column.type = tsql::parseDeclaredType(column.declared);
+        }
+        if (bar == std::string_view::npos) break;
+        types.remove_prefix(bar + 1);
+    }
+}
+
 }  // namespace
 
 SqliteCatalog::~SqliteCatalog() {
@@ -93,7 +113,7 @@ const tsql::CatalogTable* SqliteCatalog::find(std::string_view name) {
 
 std::optional<tsql::CatalogTable> SqliteCatalog::load(std::string_view name, const char* schema) {
     const std::string prefix = std::string("\"") + schema + "\".";
-    Query object(db_, "SELECT \"name\", \"type\" FROM " + prefix +
+    Query object(db_, "SELECT \"name\", \"type\", \"sql\" FROM " + prefix +
                           "\"sqlite_master\" WHERE \"type\" IN ('table', 'view') AND \"name\" = ?1 COLLATE NOCASE");
     object.bind(1, name);
     if (!object.step()) return std::nullopt;
@@ -114,6 +134,7 @@ std::optional<tsql::CatalogTable> SqliteCatalog::load(std::string_view name, con
         column.primaryKey = columns.integer(4) != 0;
         table.columns.push_back(std::move(column));
     }
+    if (table.view) applyViewTypes(object.text(2), table);
     Query indexes(db_, "SELECT \"sql\" FROM " + prefix +
                            "\"sqlite_master\" WHERE \"type\" = 'index' AND \"tbl_name\" = ?1 AND \"sql\" IS NOT NULL");
     indexes.bind(1, table.name);
