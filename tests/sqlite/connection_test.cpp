@@ -102,6 +102,17 @@ TEST_P(EngineTest, HostTransactionsCommitOrRollBackTogether) {
     EXPECT_THROW(db->rollbackTransaction(), Error);  // none open
 }
 
+TEST_P(EngineTest, OtherConnectionsSeeOnlyCommittedRows) {
+    if (!GetParam().persistent) GTEST_SKIP() << "each connection of this engine has a database of its own";
+    const std::shared_ptr<Connection> other = reopen();
+    db->beginTransaction();
+    db->execute("INSERT INTO Goods (Goods_No) VALUES ('G3')");
+    EXPECT_EQ(queryRows(*other, "SELECT COUNT(*) FROM Goods"), (Rows{{"2"}}));
+    db->commitTransaction();
+    EXPECT_EQ(queryRows(*other, "SELECT COUNT(*) FROM Goods"), (Rows{{"3"}}));
+    other->close();
+}
+
 TEST_P(EngineTest, CommandTimeoutStartsAt30AndKeepsWhatIsSet) {
     EXPECT_EQ(db->commandTimeout(), 30);
     db->setCommandTimeout(10000);
