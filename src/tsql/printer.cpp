@@ -214,13 +214,12 @@ Typed Printer::column(const Expr& e, const Scope& scope) {
         if (qualifier.empty()) {
             for (const Source& source : s->sources) {
                 if (!source.known) continue;
-                for (const OutputColumn& c : source.columns) {
-                    if (equalsIgnoreCase(c.name, e.text)) {
-                        match = &source;
-                        break;
-                    }
-                }
-                if (match) break;
+                bool has = std::any_of(source.columns.begin(), source.columns.end(),
+                                       [&](const OutputColumn& c) { return equalsIgnoreCase(c.name, e.text); });
+                if (!has) continue;
+                // The server refuses a name two sources share rather than pick one.
+                if (match) throw Error(209, "Ambiguous column name '" + e.text + "'.", std::string(kSource));
+                match = &source;
             }
         } else {
             for (const Source& source : s->sources) {

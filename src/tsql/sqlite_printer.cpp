@@ -300,6 +300,14 @@ std::string SqlitePrinter::arithmetic(char op, const Typed& a, const Typed& b, c
 
 std::string SqlitePrinter::concatenate(const Typed& a, const Typed& b) { return "(" + a.sql + " || " + b.sql + ")"; }
 
+std::string SqlitePrinter::like(const Typed& subject, const Typed& pattern, const std::string& escape, bool negated) {
+    // SQLite's LIKE already ignores case and knows % and _; a pattern that may hold the server's
+    // [...] sets goes to tsql_like.
+    if (pattern.constant && pattern.sql.find('[') == std::string::npos) return Printer::like(subject, pattern, escape, negated);
+    std::string call = "tsql_like(" + subject.sql + ", " + pattern.sql + (escape.empty() ? "" : ", " + escape) + ")";
+    return negated ? "NOT " + call : call;
+}
+
 Typed SqlitePrinter::function(const Expr& call, std::vector<Typed>& args) {
     auto rule = std::find_if(kFunctions.begin(), kFunctions.end(),
                              [&](const FunctionRule& r) { return r.name == call.upperName; });

@@ -25,6 +25,7 @@ protected:
     std::string collate(const std::string& sql) const override;
     std::string arithmetic(char op, const Typed& a, const Typed& b, const SqlType& result) override;
     std::string concatenate(const Typed& a, const Typed& b) override;
+    std::string like(const Typed& subject, const Typed& pattern, const std::string& escape, bool negated) override;
     Typed function(const Expr& call, std::vector<Typed>& args) override;
     std::string convert(const Typed& value, const SqlType& to, bool assignment) override;
     std::string columnDeclaration(const std::string& name, const SqlType& type, const std::string& typeText) override;

@@ -179,6 +179,8 @@ TEST(TextSemantics, ComparisonsIgnoreCaseAndTrailingBlanks) {
     EXPECT_EQ(e.rows("SELECT CASE WHEN 'abc' = 'ABC ' THEN 1 ELSE 0 END"), (Rows{{"1"}}));
     EXPECT_EQ(e.rows("SELECT COUNT(*) FROM T WHERE ISNULL(Name, '') = ''"), (Rows{{"1"}}));
     EXPECT_EQ(e.rows("SELECT COUNT(*) FROM T WHERE Code LIKE 'AB%'"), (Rows{{"3"}}));
+    EXPECT_EQ(e.rows("SELECT Code FROM T WHERE Code LIKE 'a[b-c][^c]%'"), (Rows{{"abd"}}));
+    EXPECT_EQ(e.rows("SELECT COUNT(*) FROM T WHERE Code NOT LIKE Name + '%'"), (Rows{{"2"}}));
     EXPECT_EQ(e.rows("SELECT COUNT(*) FROM T WHERE Code IN ('ABC', 'x')"), (Rows{{"2"}}));
     EXPECT_EQ(e.rows("SELECT COUNT(DISTINCT Code) FROM T"), (Rows{{"2"}}));
     EXPECT_EQ(e.rows("SELECT COUNT(*) FROM (SELECT Code FROM T GROUP BY Code) A"), (Rows{{"2"}}));
@@ -302,6 +304,14 @@ TEST(Errors, UnsupportedConstructIsNamedWithItsPosition) {
         std::string text = failure(e, c.tsql, errc::kSyntax);
         EXPECT_NE(text.find(c.named), std::string::npos) << text;
     }
+}
+
+TEST(Errors, AColumnTwoSourcesShareMustBeQualified) {
+    EngineFixture e;
+    e.run("CREATE TABLE A (Id INT, X INT)\nCREATE TABLE B (Id INT, Y INT)");
+    std::string text = failure(e, "SELECT Id FROM A INNER JOIN B ON A.Id = B.Id", 209);
+    EXPECT_EQ(text, "Ambiguous column name 'Id'.");
+    EXPECT_EQ(e.rows("SELECT COUNT(*) FROM A INNER JOIN B ON A.Id = B.Id WHERE X = Y").size(), 1u);
 }
 
 TEST(Errors, SyntaxErrorAnywhereStopsTheScriptBeforeItRuns) {

@@ -514,6 +514,76 @@ std::size_t findCaseless(std::string_view text, std::string_view pattern, std::s
     return std::string_view::npos;
 }
 
+// One UTF-8 character of text at `at`, as a code point, moving `at` past it.
+char32_t nextCharacter(std::string_view text, std::size_t& at) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    char32_t c = byte(at++);
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (more) c &= 0x3F >> more;
+    for (; more > 0 && at < text.size(); --more) c = (c << 6) | (byte(at++) & 0x3F);
+    return c;
+}
+
+char32_t foldCharacter(char32_t c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+
+// The server's LIKE: % any run, _ one character, [abc] [a-c] [^a] one of a set, no case.
+bool likeMatch(std::string_view text, std::size_t t, std::string_view pattern, std::size_t p, char32_t escape) {
+    while (p < pattern.size()) {
+        std::size_t next = p;
+        char32_t c = nextCharacter(pattern, next);
+        if (c == escape && next < pattern.size()) {
+            char32_t literal = nextCharacter(pattern, next);
+            if (t >= text.size() || foldCharacter(nextCharacter(text, t)) != foldCharacter(literal)) return false;
+            p = next;
+            continue;
+        }
+        if (c == '%') {
+            for (std::size_t from = t;;) {
+                if (likeMatch(text, from, pattern, next, escape)) return true;
+                if (from >= text.size()) return false;
+                nextCharacter(text, from);
+            }
+        }
+        if (t >= text.size()) return false;
+        char32_t x = foldCharacter(nextCharacter(text, t));
+        if (c == '[') {
+            std::size_t close = pattern.find(']', next + 1);
+            if (close != std::string_view::npos) {
+                std::size_t at = next;
+                bool negated = pattern[at] == '^';
+                if (negated) ++at;
+                bool found = false;
+                while (at < close) {
+                    char32_t low = foldCharacter(nextCharacter(pattern, at));
+                    char32_t high = low;
+                    if (at + 1 < close && pattern[at] == '-') {
+                        ++at;
+                        high = foldCharacter(nextCharacter(pattern, at));
+                    }
+                    if (x >= low && x <= high) found = true;
+                }
+                if (found == negated) return false;
+                p = close + 1;
+                continue;
+            }
+        }
+        if (c != '_' && x != foldCharacter(c)) return false;
+        p = next;
+    }
+    return t >= text.size();
+}
+
+void like(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 2)) return sqlite3_result_null(context);
+    char32_t escape = 0xFFFFFFFF;  // no escape character
+    if (argc > 2 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
+        std::string_view e = textOf(argv[2]);
+        std::size_t at = 0;
+        if (!e.empty()) escape = nextCharacter(e, at);
+    }
+    sqlite3_result_int(context, likeMatch(textOf(argv[0]), 0, textOf(argv[1]), 0, escape) ? 1 : 0);
+}
+
 void replace(sqlite3_context* context, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv, 3)) return sqlite3_result_null(context);
     std::string_view text = textOf(argv[0]);
@@ -676,6 +746,7 @@ constexpr std::array kScalars = {
     Scalar{"tsql_str", -1, guarded<str>},
     Scalar{"tsql_right", 2, guarded<right>},
     Scalar{"tsql_replace", 3, guarded<replace>},
+    Scalar{"tsql_like", -1, guarded<like>},
     Scalar{"tsql_charindex", -1, guarded<charIndex>},
     Scalar{"tsql_round", -1, guarded<round>},
     Scalar{"tsql_isnumeric", 1, guarded<isNumeric>},
