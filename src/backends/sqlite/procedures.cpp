@@ -87,8 +87,8 @@ void writeOption(sqlite3* db, std::string_view name, std::optional<std::string_v
 
 // "@SizeCount" output: the number of size columns, the integer kept under SysOption 'SizeCount'.
 // "@Posted" is accepted for the callers' sake; every bill kind has the same columns here.
-std::vector<ResultSet> getSizeCount(sqlite3* db, Parameters& parameters) {
-    const std::optional<std::string> data = readOption(db, "SizeCount");
+std::vector<ResultSet> getSizeCount(const ProcedureContext& context, Parameters& parameters) {
+    const std::optional<std::string> data = readOption(context.db, "SizeCount");
     if (!data) throw backendError(errc::kEngine, "The size count is not set: SysOption has no row 'SizeCount'.");
     std::string_view digits = *data;
     while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
@@ -105,7 +105,8 @@ std::vector<ResultSet> getSizeCount(sqlite3* db, Parameters& parameters) {
 
 // Drops the named table when it exists, a temporary one first (as names resolve), else one of the
 // database; a missing table is no error. Only table names as hosts write them are accepted.
-std::vector<ResultSet> dropTable(sqlite3* db, Parameters& parameters) {
+std::vector<ResultSet> dropTable(const ProcedureContext& context, Parameters& parameters) {
+    sqlite3* db = context.db;
     const std::string text = required(parameters, "p_DropTable", "@TableName").toText();
     const std::optional<std::string> name = bareTableName(text);
     if (!name) throw backendError(errc::kInvalidArgument, "p_DropTable: '" + text + "' is not a table name.");
@@ -124,7 +125,8 @@ std::vector<ResultSet> dropTable(sqlite3* db, Parameters& parameters) {
 }
 
 // "@IsSet" 1 writes "@Data" under "@Name"; 0 reads the option into "@Data" ("" when it is missing).
-std::vector<ResultSet> setAndGetOptions(sqlite3* db, Parameters& parameters) {
+std::vector<ResultSet> setAndGetOptions(const ProcedureContext& context, Parameters& parameters) {
+    sqlite3* db = context.db;
     constexpr std::string_view kName = "p_SetAndGet_Options";
     const std::int64_t isSet = required(parameters, kName, "@IsSet").toInt64();
     const std::string name = required(parameters, kName, "@Name").toText();
@@ -162,7 +164,8 @@ const Procedure* ProcedureRegistry::find(std::string_view name) const {
     return found == procedures_.end() ? nullptr : &found->second;
 }
 
-std::vector<ResultSet> ProcedureRegistry::call(sqlite3* db, std::string_view name, Parameters& parameters) const {
+std::vector<ResultSet> ProcedureRegistry::call(const ProcedureContext& context, std::string_view name,
+                                               Parameters& parameters) const {
     const Procedure* procedure = find(name);
     if (!procedure) throw backendError(2812, "Could not find stored procedure '" + std::string(name) + "'.");
 
@@ -181,7 +184,7 @@ std::vector<ResultSet> ProcedureRegistry::call(sqlite3* db, std::string_view nam
         parameters[to] = value;
     };
     for (const auto& [given, declared] : positional) copy(given, declared);
-    std::vector<ResultSet> results = procedure->body(db, parameters);
+    std::vector<ResultSet> results = procedure->body(context, parameters);
     for (const auto& [given, declared] : positional) copy(declared, given);
     return results;
 }

@@ -18,10 +18,17 @@ struct sqlite3;
 
 namespace vamrules::sqlite {
 
+// What a procedure works with: the database for its own prepared statements, and the connection's
+// runner for T-SQL as the business code writes it (result sets it returns go back to the caller).
+struct ProcedureContext {
+    sqlite3* db;
+    ScriptRunner& runner;
+};
+
 struct Procedure {
     // In declaration order; a text call's "@1" is the first of these, "@2" the second, ...
     std::vector<std::string> parameters;
-    std::function<std::vector<ResultSet>(sqlite3* db, Parameters& parameters)> body;
+    std::function<std::vector<ResultSet>(const ProcedureContext& context, Parameters& parameters)> body;
 };
 
 class ProcedureRegistry {
@@ -29,10 +36,10 @@ public:
     void add(std::string name, Procedure procedure);  // replaces a procedure of the same name
     const Procedure* find(std::string_view name) const;
 
-    // Runs the procedure on db. Positional arguments are copied to the declared names before the
+    // Runs the procedure. Positional arguments are copied to the declared names before the
     // call and outputs copied back after it. Errors as the server gives them: 2812 for an unknown
     // procedure, 8144 for too many arguments.
-    std::vector<ResultSet> call(sqlite3* db, std::string_view name, Parameters& parameters) const;
+    std::vector<ResultSet> call(const ProcedureContext& context, std::string_view name, Parameters& parameters) const;
 
 private:
     std::map<std::string, Procedure, std::less<>> procedures_;  // keyed by the lower-case name

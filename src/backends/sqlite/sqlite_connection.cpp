@@ -85,7 +85,7 @@ SqliteConnection::SqliteConnection(sqlite3* db, const ProcedureRegistry& procedu
     : db_(db), procedures_(procedures) {
     try {
         runner_ = std::make_unique<ScriptRunner>(db_, [this](std::string_view name, Parameters& parameters) {
-            return procedures_.call(handle(), name, parameters);
+            return procedures_.call({handle(), *runner_}, name, parameters);
         });
     } catch (...) {
         sqlite3_close_v2(db_);
@@ -142,7 +142,7 @@ Recordset SqliteConnection::openTable(const std::string& table, CursorType curso
 }
 
 std::vector<Recordset> SqliteConnection::callProcedure(std::string_view name, Parameters& parameters) {
-    return toRecordsets(procedures_.call(handle(), name, parameters));
+    return toRecordsets(procedures_.call({handle(), *runner_}, name, parameters));
 }
 
 void SqliteConnection::setCommandTimeout(int seconds) {
