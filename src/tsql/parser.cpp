@@ -379,7 +379,8 @@ private:
         }
     }
 
-    SqlType dataType(std::string* written) {
+    // In CAST and CONVERT a text type without a length holds 30 characters; declared, it holds 1.
+    SqlType dataType(std::string* written, bool inCast = false) {
         const Token& start = peek();
         std::string typeName = name();
         if (equalsIgnoreCase(typeName, "DOUBLE") && word("PRECISION")) next();
@@ -397,6 +398,14 @@ private:
                 ++count;
             } while (count < 2 && acceptPunct(","));
             expectPunct(")");
+        }
+        if (inCast && count == 0) {
+            std::optional<SqlType> plain = typeFromName(typeName, 0, 0, 0);
+            if (plain && (plain->kind == TypeKind::Char || plain->kind == TypeKind::VarChar ||
+                          plain->kind == TypeKind::NChar || plain->kind == TypeKind::NVarChar)) {
+                count = 1;
+                args[0] = 30;
+            }
         }
         std::optional<SqlType> type = typeFromName(typeName, count, args[0], args[1]);
         if (!type) unsupported("data type " + typeName, start.position, "this engine");
@@ -972,7 +981,7 @@ private:
                 auto expr = node(ExprKind::Cast, position);
                 expr->args.push_back(expression());
                 expectWord("AS");
-                expr->type = dataType(nullptr);
+                expr->type = dataType(nullptr, true);
                 expectPunct(")");
                 return expr;
             }
@@ -980,7 +989,7 @@ private:
                 next();
                 next();
                 auto expr = node(ExprKind::Cast, position);
-                expr->type = dataType(nullptr);
+                expr->type = dataType(nullptr, true);
                 expectPunct(",");
                 expr->args.push_back(expression());
                 if (acceptPunct(",")) expr->args.push_back(expression());

@@ -212,6 +212,7 @@ TEST(TextSemantics, StringFunctionsAndConcatenation) {
         {"UPPER(A) + LTRIM('  z')", "ABz"},
         {"1 + '2'", "3"},
         {"CONVERT(VARCHAR(10), CAST(2.5 AS NUMERIC(9,3)))", "2.500"},
+        {"CAST(123456789012345 AS VARCHAR) + CONVERT(CHAR, 'x')", "123456789012345x                             "},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(e.rows(std::string("SELECT ") + c.expression + " FROM T"), (Rows{{c.value}})) << c.expression;

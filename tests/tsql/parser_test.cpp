@@ -1,0 +1,77 @@
+// Reading T-SQL without an engine: where statements end when no separator is written, what is
+// refused as a syntax error (with the place), and the SQL Server printer, which gives every
+// statement back exactly as written.
+#include <gtest/gtest.h>
+
+#include "tsql/parser.hpp"
+#include "tsql/printer.hpp"
+#include "vamrules/error.hpp"
+
+namespace vamrules::tsql {
+
+namespace {
+
+std::vector<std::string> statementTexts(const std::string& text) {
+    Script script = parse(text);
+    std::vector<std::string> texts;
+    for (const auto& statement : script.statements) texts.push_back(printForSqlServer(script, *statement));
+    return texts;
+}
+
+TEST(Parser, StatementsEndWithoutSeparators) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> statements;
+    } cases[] = {
+        {"SELECT 1 SELECT 2", {"SELECT 1", "SELECT 2"}},
+        {"SELECT A B FROM T\nDELETE FROM T;;UPDATE T SET A = 1", {"SELECT A B FROM T", "DELETE FROM T", "UPDATE T SET A = 1"}},
+        {"p_DropTable ##Z1\np_DropTable '##Z2'", {"p_DropTable ##Z1", "p_DropTable '##Z2'"}},
+        {"IF EXISTS (SELECT * FROM T) SELECT 1 ELSE SELECT 2 SELECT 3",
+         {"IF EXISTS (SELECT * FROM T) SELECT 1 ELSE SELECT 2", "SELECT 3"}},
+        {"SELECT [a]]b], N'x''y' -- comment\n/* block /* nested */ */ FROM [T] WITH (NOLOCK) ; SELECT 2",
+         {"SELECT [a]]b], N'x''y' -- comment\n/* block /* nested */ */ FROM [T] WITH (NOLOCK)", "SELECT 2"}},
+        {"ALTER TABLE T ADD Size varchar(10), Quantity int SELECT 1", {"ALTER TABLE T ADD Size varchar(10), Quantity int", "SELECT 1"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(statementTexts(c.text), c.statements) << c.text;
+}
+
+TEST(Parser, NamesAndLiteralsAreRead) {
+    Script script = parse("SELECT 货号 = A.[Goods_No], 'it''s' AS \"x y\", -0.50 FROM tempdb..##Z1 A");
+    const Select& s = script.statements[0]->query->selects[0];
+    ASSERT_EQ(s.items.size(), 3u);
+    EXPECT_EQ(s.items[0].alias, "货号");
+    EXPECT_EQ(s.items[0].expr->qualifier, std::vector<std::string>{"A"});
+    EXPECT_EQ(s.items[1].expr->text, "it's");
+    EXPECT_EQ(s.items[1].alias, "x y");
+    EXPECT_EQ(s.items[2].expr->text, "-0.50");
+    EXPECT_EQ(numberLiteralType(s.items[2].expr->text), SqlType::decimal(2, 2));
+    EXPECT_EQ(s.from[0]->table.parts, (std::vector<std::string>{"tempdb", "dbo", "##Z1"}));
+}
+
+TEST(Parser, SyntaxErrorsNameTheTokenAndItsPlace) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"SELECT FROM T", "Incorrect syntax near 'FROM' at line 1, column 8."},
+        {"SELECT 1\nSELECT (2", "Incorrect syntax near 'end of text' at line 2, column 10."},
+        {"SELECT 'abc", "Incorrect syntax near ''' at line 1, column 8."},
+        {"SELECT [abc", "Incorrect syntax near '[' at line 1, column 8."},
+        {"SELECT 1 ? 2", "Incorrect syntax near '?' at line 1, column 10."},
+        {"SELECT 货品 FROM T WHERE", "Incorrect syntax near 'end of text' at line 1, column 23."},
+    };
+    for (const Case& c : cases) {
+        try {
+            parse(c.text);
+            ADD_FAILURE() << "parsed: " << c.text;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), errc::kSyntax);
+            EXPECT_EQ(e.description(), c.message) << c.text;
+            EXPECT_EQ(e.source(), "vamrules.tsql");
+        }
+    }
+}
+
+}  // namespace
+
+}  // namespace vamrules::tsql
