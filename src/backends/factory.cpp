@@ -1,9 +1,11 @@
 // Opening a connection by URL: the one place that knows which engines this build has.
 //   sqlite:PATH, sqlite::memory:   the embedded engine
-//   postgresql://..., odbc:...     engines of later versions: a clear error until they are built
+//   postgresql://..., postgres://  the server engine (libpq's URI, passed on as it is)
+//   odbc:...                       an engine of a later version: a clear error until it is built
 // Error texts name the scheme and never repeat the rest of a URL, which may carry a password.
 #include <string>
 
+#include "backends/postgres/postgres_connection.hpp"
 #include "backends/sqlite/sqlite_connection.hpp"
 #include "vamrules/connection.hpp"
 #include "vamrules/error.hpp"
@@ -37,7 +39,7 @@ std::shared_ptr<Connection> openConnection(std::string_view url, const Connectio
         return sqlite::SqliteConnection::open(std::string(rest), options);
     }
     if (scheme == "postgresql" || scheme == "postgres") {
-        throw urlError("PostgreSQL connections are not built in this version of vamrules.");
+        return postgres::PostgresConnection::open(std::string(url));
     }
     if (scheme == "odbc") throw urlError("ODBC connections are not built in this version of vamrules.");
     throw urlError("Unknown database URL scheme '" + scheme + "' (use sqlite:, postgresql:// or odbc:).");

@@ -21,7 +21,7 @@ TEST(OpenConnection, RefusesUrlsItCannotOpenWithAClearReason) {
     const std::vector<Case> cases = {
         {"bills.db", {}, "starts with its engine"},
         {"mysql://host/db", {}, "Unknown database URL scheme 'mysql'"},
-        {"postgresql://clerk:s3cret@host/shop", {}, "PostgreSQL connections are not built"},
+        {"postgresql://clerk:s3cret@127.0.0.1:1/shop", {}, "Cannot open the PostgreSQL database"},
         {"odbc:DSN=shop;PWD=s3cret", {}, "ODBC connections are not built"},
         {"sqlite:", {}, "names no database file"},
         {"sqlite:" + missing, {}, "'" + missing + "' does not exist"},

@@ -1,0 +1,65 @@
+-- What the T-SQL adapter's PostgreSQL printer relies on in every database it runs on: the text
+-- collation "tsql" (no regard to case, as the server's default collation) and the helper
+-- functions for the T-SQL functions PostgreSQL has no equivalent of. The connection installs this
+-- script and 20_procedures.sql in the current schema when tsql_support_version() is missing or
+-- older than the connection's. Errors raised here carry the server's error number in their
+-- SQLSTATE: "T" and four digits.
+
+CREATE COLLATION IF NOT EXISTS tsql (provider = icu, locale = 'und-u-ks-level2', deterministic = false);
+
+-- STR(number, length, decimals): rounded, right-justified; fewer decimals when the number does
+-- not fit, and stars when even its integer part does not.
+CREATE OR REPLACE FUNCTION tsql_str(x numeric, len integer DEFAULT 10, decimals integer DEFAULT 0)
+RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  places integer := least(greatest(coalesce(decimals, 0), 0), 16);
+  shown text;
+BEGIN
+  IF x IS NULL OR len IS NULL OR len <= 0 OR len > 8000 THEN
+    RETURN NULL;
+  END IF;
+  LOOP
+    shown := round(x, places)::text;
+    IF length(shown) <= len THEN
+      RETURN lpad(shown, len);
+    END IF;
+    EXIT WHEN places = 0;
+    places := places - 1;
+  END LOOP;
+  RETURN repeat('*', len);
+END $$;
+
+-- REPLACE finds the pattern without regard to case; the pattern is taken literally.
+CREATE OR REPLACE FUNCTION tsql_replace(s text, pattern text, replacement text)
+RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN pattern COLLATE "C" = '' THEN s
+    ELSE regexp_replace(s COLLATE "C",
+                        regexp_replace(pattern COLLATE "C", '([].^$*+?(){}|\\[])', '\\\1', 'g'),
+                        replace(replacement COLLATE "C", '\', '\\'), 'gi') END
+$$;
+
+-- CHARINDEX(find, text[, start]): 1-based position without regard to case, 0 when not found.
+CREATE OR REPLACE FUNCTION tsql_charindex(f text, s text, start integer DEFAULT 1)
+RETURNS integer LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE
+    WHEN f IS NULL OR s IS NULL THEN NULL
+    WHEN f COLLATE "C" = '' THEN 0
+    WHEN coalesce(start, 1) <= 1 THEN strpos(lower(s COLLATE "C"), lower(f COLLATE "C"))
+    ELSE (SELECT CASE WHEN p = 0 THEN 0 ELSE p + start - 1 END
+            FROM (SELECT strpos(lower(substr(s COLLATE "C", start)), lower(f COLLATE "C")) AS p) AS found)
+  END
+$$;
+
+CREATE OR REPLACE FUNCTION tsql_isnumeric(x text)
+RETURNS integer LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN x COLLATE "C" ~ '^\s*[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?\s*$' THEN 1 ELSE 0 END
+$$;
+
+CREATE OR REPLACE FUNCTION tsql_tinyint(x numeric)
+RETURNS smallint LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF x < 0 OR x > 255 THEN
+    RAISE EXCEPTION 'Arithmetic overflow error for data type tinyint, value = %.', x USING ERRCODE = 'T0220';
+  END IF;
+  RETURN x;
+END $$;

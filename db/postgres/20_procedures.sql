@@ -1,0 +1,74 @@
+-- The procedures of the reference database, as PL/pgSQL functions. Names and parameter names are
+-- the T-SQL ones in lower case; the connection calls them by parameter name ("@SizeCount" is
+-- sizecount) and copies the INOUT parameters back to the caller. Options live in SysOption
+-- (Name VARCHAR(50) NOT NULL PRIMARY KEY, Data VARCHAR(255) NULL); names compare as the server's
+-- default collation does, without case and trailing blanks.
+
+-- @SizeCount: the number of size columns, the integer kept under SysOption 'SizeCount'.
+-- @Posted is accepted for the callers' sake; every bill kind has the same columns here.
+CREATE OR REPLACE FUNCTION getsizecount(INOUT sizecount smallint DEFAULT NULL, posted integer DEFAULT NULL)
+LANGUAGE plpgsql AS $$
+DECLARE
+  stored text;
+BEGIN
+  SELECT o.data INTO stored FROM sysoption AS o WHERE rtrim(o.name) = 'SizeCount' COLLATE "tsql";
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'The size count is not set: SysOption has no row ''SizeCount''.' USING ERRCODE = 'TVENG';
+  END IF;
+  IF coalesce(btrim(stored), '') COLLATE "C" !~ '^[0-9]{1,5}$' OR btrim(stored)::integer > 32767 THEN
+    RAISE EXCEPTION 'The size count in SysOption is not a number of size columns: ''%''.', stored USING ERRCODE = 'TVENG';
+  END IF;
+  sizecount := btrim(stored)::smallint;
+END $$;
+
+-- Drops the named table when it exists, a temporary one first (as names resolve); a missing table
+-- is no error. Only table names as hosts write them are accepted: an identifier, optionally after
+-- # or ##, in brackets, or after the owner dbo.
+CREATE OR REPLACE FUNCTION p_droptable(tablename text DEFAULT NULL)
+RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  bare text := tablename COLLATE "C";
+BEGIN
+  IF tablename IS NULL THEN
+    RAISE EXCEPTION 'Procedure or function ''p_DropTable'' expects parameter ''@TableName'', which was not supplied.'
+      USING ERRCODE = 'T0201';
+  END IF;
+  bare := regexp_replace(bare, '^(dbo|\[dbo\])\.', '', 'i');
+  IF bare ~ '^\[.*\]$' THEN
+    bare := substr(bare, 2, length(bare) - 2);
+  END IF;
+  IF bare !~ '^#{0,2}([A-Za-z_]|[^\x01-\x7f])([A-Za-z0-9_]|[^\x01-\x7f])*$' THEN
+    RAISE EXCEPTION 'p_DropTable: ''%'' is not a table name.', tablename USING ERRCODE = 'T0005';
+  END IF;
+  EXECUTE format('DROP TABLE IF EXISTS %I', translate(bare, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz'));
+END $$;
+
+-- @IsSet 1 writes @Data under @Name; 0 reads the option into @Data ('' when it is missing).
+CREATE OR REPLACE FUNCTION p_setandget_options(isset integer DEFAULT NULL, name text DEFAULT NULL,
+                                               INOUT data text DEFAULT NULL)
+LANGUAGE plpgsql AS $$
+#variable_conflict use_column
+DECLARE
+  wanted text := p_setandget_options.name;
+  given text := p_setandget_options.data;
+BEGIN
+  IF isset IS NULL OR wanted IS NULL THEN
+    RAISE EXCEPTION 'Procedure or function ''p_SetAndGet_Options'' expects parameter ''%'', which was not supplied.',
+      CASE WHEN isset IS NULL THEN '@IsSet' ELSE '@Name' END USING ERRCODE = 'T0201';
+  END IF;
+  IF isset = 1 THEN
+    IF length(wanted) > 50 OR length(given) > 255 THEN
+      RAISE EXCEPTION 'String or binary data would be truncated.' USING ERRCODE = 'T8152';
+    END IF;
+    UPDATE sysoption AS o SET data = given WHERE rtrim(o.name) = rtrim(wanted) COLLATE "tsql";
+    IF NOT FOUND THEN
+      INSERT INTO sysoption (name, data) VALUES (wanted, given);
+    END IF;
+  ELSIF isset = 0 THEN
+    data := coalesce((SELECT o.data FROM sysoption AS o WHERE rtrim(o.name) = rtrim(wanted) COLLATE "tsql" LIMIT 1), '');
+  ELSE
+    RAISE EXCEPTION 'p_SetAndGet_Options: @IsSet must be 1 (write) or 0 (read).' USING ERRCODE = 'T0005';
+  END IF;
+END $$;
+
+CREATE OR REPLACE FUNCTION tsql_support_version() RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT 1 $$;

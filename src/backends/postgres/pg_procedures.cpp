@@ -1,0 +1,167 @@
+// See pg_procedures.hpp. A procedure is a function of the database found as PostgreSQL finds it
+// (the search path); its arguments are bound as text and cast to the declared types in the call.
+#include "backends/postgres/pg_procedures.hpp"
+
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <optional>
+#include <string>
+
+#include "backends/postgres/pg_session.hpp"
+#include "refdb/embedded_scripts.hpp"
+#include "tsql/postgres_printer.hpp"
+#include "vamrules/error.hpp"
+
+namespace vamrules::postgres {
+namespace {
+
+// Raise it together with tsql_support_version() in db/postgres/20_procedures.sql.
+constexpr int kSupportVersion = 1;
+
+constexpr const char* kArguments =
+    "SELECT p.oid, a.name, a.mode, format_type(a.type, NULL), p.pronargdefaults, p.proretset "
+    "FROM pg_catalog.pg_proc p LEFT JOIN LATERAL unnest("
+    "  coalesce(p.proargnames, array_fill(''::text, ARRAY[cardinality(coalesce(p.proallargtypes, p.proargtypes::oid[]))])),"
+    "  coalesce(p.proargmodes::text[], array_fill('i'::text, ARRAY[cardinality(p.proargtypes::oid[])])),"
+    "  coalesce(p.proallargtypes, p.proargtypes::oid[])) WITH ORDINALITY AS a(name, mode, type, n) ON true "
+    "WHERE p.proname = $1 AND p.prokind = 'f' AND pg_catalog.pg_function_is_visible(p.oid) "
+    "ORDER BY p.oid, a.n";
+
+struct Argument {
+    std::string name;  // as declared (lower case)
+    std::string type;  // format_type text
+    bool input = true;
+    bool output = false;
+    bool table = false;  // a column of RETURNS TABLE
+    bool hasDefault = false;
+    std::size_t position = 0;  // 1-based among the inputs
+};
+
+Error procedureError(long number, std::string description) {
+    return Error(number, std::move(description), std::string(kEngineSource));
+}
+
+std::optional<std::size_t> positionalIndex(std::string_view name) {
+    if (name.size() < 2 || name.front() != '@') return std::nullopt;
+    std::size_t index = 0;
+    const auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), index);
+    if (ec != std::errc() || end != name.data() + name.size() || index == 0) return std::nullopt;
+    return index;
+}
+
+std::string quotedName(std::string_view name) {
+    std::string text = "\"";
+    for (char c : name) text += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return text + "\"";
+}
+
+// The declared arguments, or nullopt when no visible function has the name.
+std::optional<std::vector<Argument>> argumentsOf(Session& session, const std::string& folded, bool& returnsSet) {
+    Result result = session.exec(kArguments, {folded});
+    PGresult* r = result.get();
+    const int rows = PQntuples(r);
+    if (rows == 0) return std::nullopt;
+    const std::string oid = PQgetvalue(r, 0, 0);
+    const int defaults = std::stoi(PQgetvalue(r, 0, 4));
+    returnsSet = std::string(PQgetvalue(r, 0, 5)) == "t";
+    std::vector<Argument> arguments;
+    for (int i = 0; i < rows && oid == PQgetvalue(r, i, 0); ++i) {
+        if (PQgetisnull(r, i, 1)) break;  // a function without arguments
+        Argument a;
+        a.name = PQgetvalue(r, i, 1);
+        const std::string mode = PQgetvalue(r, i, 2);
+        a.type = PQgetvalue(r, i, 3);
+        a.input = mode == "i" || mode == "b" || mode == "v";
+        a.output = mode == "o" || mode == "b";
+        a.table = mode == "t";
+        arguments.push_back(std::move(a));
+    }
+    std::size_t inputs = 0;
+    for (Argument& a : arguments) {
+        if (a.input) a.position = ++inputs;
+    }
+    for (Argument& a : arguments) {
+        if (a.input) a.hasDefault = a.position + static_cast<std::size_t>(defaults) > inputs;
+    }
+    return arguments;
+}
+
+}  // namespace
+
+void installSupport(Session& session) {
+    Result present = session.exec("SELECT to_regproc('tsql_support_version') IS NOT NULL");
+    if (std::string(PQgetvalue(present.get(), 0, 0)) == "t") {
+        Result version = session.exec("SELECT tsql_support_version()");
+        if (std::stoi(PQgetvalue(version.get(), 0, 0)) >= kSupportVersion) return;
+    }
+    session.exec("BEGIN");
+    try {
+        // Two connections meeting a new database install one after the other, not together.
+        session.exec("SELECT pg_advisory_xact_lock(hashtext('vamrules support objects'))");
+        for (const auto& script : refdb::embeddedScripts()) {
+            if (script.path.starts_with("postgres/")) session.exec(std::string(script.text));
+        }
+        session.exec("COMMIT");
+    } catch (...) {
+        try {
+            session.exec("ROLLBACK");
+        } catch (const Error&) {  // NOLINT(bugprone-empty-catch): the first failure is the one to report
+        }
+        throw;
+    }
+}
+
+std::vector<ResultSet> callProcedure(Session& session, std::string_view name, Parameters& parameters) {
+    bool returnsSet = false;
+    const std::optional<std::vector<Argument>> declared = argumentsOf(session, tsql::foldName(name), returnsSet);
+    if (!declared) throw procedureError(2812, "Could not find stored procedure '" + std::string(name) + "'.");
+
+    // Each input argument's value: by its name, else by its position.
+    std::vector<std::optional<std::string>> values;
+    std::string call = "SELECT * FROM " + quotedName(tsql::foldName(name)) + "(";
+    std::size_t bound = 0;
+    for (const Argument& a : *declared) {
+        if (!a.input) continue;
+        const Variant* value = parameters.find("@" + a.name);
+        if (!value || value->isEmpty()) value = parameters.find("@" + std::to_string(a.position));
+        if (!value || value->isEmpty()) {
+            if (a.hasDefault) continue;
+            throw procedureError(201, "Procedure or function '" + std::string(name) + "' expects parameter '@" + a.name +
+                                          "', which was not supplied.");
+        }
+        values.push_back(value->isNull() ? std::nullopt : std::optional<std::string>(parameterText(*value)));
+        call += (bound++ ? ", " : "") + quotedName(a.name) + " => CAST($" + std::to_string(values.size()) + " AS " + a.type + ")";
+    }
+    std::size_t inputs = 0;
+    for (const Argument& a : *declared) inputs += a.input ? 1 : 0;
+    for (const auto& entry : parameters.entries()) {
+        const std::optional<std::size_t> index = positionalIndex(entry.first);
+        if (index && *index > inputs) {
+            throw procedureError(8144, "Procedure or function " + std::string(name) + " has too many arguments specified.");
+        }
+    }
+    Result result = session.exec(call + ")", values);
+
+    bool anyTable = false, anyOutput = false;
+    for (const Argument& a : *declared) {
+        anyTable = anyTable || a.table;
+        anyOutput = anyOutput || a.output;
+    }
+    if (anyTable || (returnsSet && !anyOutput)) return {readResult(result.get(), {})};
+    if (!anyOutput || PQntuples(result.get()) == 0) return {};
+    ResultSet outputs = readResult(result.get(), {});
+    for (std::size_t i = 0; i < outputs.fields.size(); ++i) {
+        const std::string& column = outputs.fields[i].name;
+        for (const Argument& a : *declared) {
+            if (!a.output || a.name != column) continue;
+            parameters["@" + a.name] = outputs.rows.front()[i];
+            if (a.input && parameters.find("@" + std::to_string(a.position))) {
+                parameters["@" + std::to_string(a.position)] = outputs.rows.front()[i];
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace vamrules::postgres

@@ -1,0 +1,36 @@
+// Runs T-SQL text on PostgreSQL: parses it with the adapter, prints each statement for PostgreSQL
+// against the catalog as it is at that moment, carries out IF ... ELSE and procedure calls
+// written as text, and hands back every result set. A statement runs whole or not at all: its
+// steps share a transaction of their own, or, inside the host's transaction, a savepoint, so
+// that a failed statement leaves the host's transaction usable, as on the server.
+#pragma once
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "backends/postgres/pg_catalog.hpp"
+#include "backends/postgres/pg_values.hpp"
+#include "vamrules/connection.hpp"
+
+namespace vamrules::postgres {
+
+class Session;
+
+// Runs body as one statement (see above); `several` when it has more than one step.
+void runAsOneStatement(Session& session, bool several, const std::function<void()>& body);
+
+class ScriptRunner {
+public:
+    ScriptRunner(Session& session, PostgresCatalog& catalog) : session_(session), catalog_(catalog) {}
+
+    // Throws Error: the server's error for engine failures, kSyntax naming the construct and its
+    // position for T-SQL the adapter cannot read or print for PostgreSQL.
+    std::vector<ResultSet> run(std::string_view tsql);
+
+private:
+    Session& session_;
+    PostgresCatalog& catalog_;
+};
+
+}  // namespace vamrules::postgres

@@ -1,0 +1,121 @@
+// See pg_session.hpp.
+#include "backends/postgres/pg_session.hpp"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "vamrules/error.hpp"
+
+namespace vamrules::postgres {
+namespace {
+
+struct StateNumber {
+    std::string_view sqlstate;
+    long number;
+};
+
+// SQLSTATEs whose T-SQL number the component and its hosts know.
+constexpr std::array kStateNumbers = {
+    StateNumber{"22012", 8134},  // division by zero
+    StateNumber{"22003", 8115},  // numeric value out of range: arithmetic overflow
+    StateNumber{"22001", 8152},  // string data right truncation
+    StateNumber{"42P01", 208},   // undefined table: invalid object name
+    StateNumber{"42703", 207},   // undefined column: invalid column name
+    StateNumber{"23505", 2627},  // unique violation
+    StateNumber{"23502", 515},   // not null violation
+    StateNumber{"42P07", 2714},  // duplicate table: there is already an object named ...
+    StateNumber{"22007", 241},   // invalid datetime format
+    StateNumber{"22008", 242},   // datetime field out of range
+};
+
+long packed(std::string_view sqlstate) {
+    long number = 0;
+    for (std::size_t i = 0; i < sqlstate.size() && i < 5; ++i) {
+        number |= static_cast<long>((sqlstate[i] - '0') & 0x3F) << (6 * i);
+    }
+    return number;
+}
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string trimmedMessage(const char* text) {
+    std::string message = text ? text : "";
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    return message;
+}
+
+}  // namespace
+
+long postgresErrorNumber(std::string_view sqlstate, std::string_view message) {
+    if (sqlstate.size() == 5 && sqlstate[0] == 'T') {
+        if (allDigits(sqlstate.substr(1))) return std::stol(std::string(sqlstate.substr(1)));
+        if (sqlstate == "TVENG") return errc::kEngine;
+    }
+    if (sqlstate == "22P02") {  // invalid text for a number: the server says 245 for integers, 8114 otherwise
+        return message.find("integer") != std::string_view::npos ? 245 : 8114;
+    }
+    for (const StateNumber& known : kStateNumbers) {
+        if (known.sqlstate == sqlstate) return known.number;
+    }
+    return packed(sqlstate);
+}
+
+void ResultDeleter::operator()(pg_result* result) const { PQclear(result); }
+
+Session::Session(const std::string& conninfo) {
+    conn_ = PQconnectdb(conninfo.c_str());
+    if (!conn_) throw Error(errc::kEngine, "Cannot open the PostgreSQL database: out of memory.", std::string(kEngineSource));
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        const std::string message = trimmedMessage(PQerrorMessage(conn_));
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw Error(errc::kEngine, "Cannot open the PostgreSQL database: " + message, std::string(kEngineSource));
+    }
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);  // NOTICEs are not the host's business
+}
+
+Session::~Session() { close(); }
+
+void Session::close() {
+    if (conn_) PQfinish(conn_);
+    conn_ = nullptr;
+}
+
+pg_conn* Session::handle() const {
+    if (!conn_) throw Error(errc::kClosed, "Operation is not allowed when the object is closed.", "vamrules.postgres");
+    return conn_;
+}
+
+Result Session::checked(pg_result* raw) const {
+    Result result(raw);
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY) return result;
+    if (!result) throw Error(errc::kEngine, trimmedMessage(PQerrorMessage(conn_)), std::string(kEngineSource));
+    const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+    const char* primary = PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY);
+    std::string message = trimmedMessage(primary ? primary : PQresultErrorMessage(result.get()));
+    if (message.empty()) message = trimmedMessage(PQerrorMessage(conn_));
+    throw Error(postgresErrorNumber(state ? state : "", message), message, std::string(kEngineSource));
+}
+
+Result Session::exec(const std::string& sql) { return checked(PQexec(handle(), sql.c_str())); }
+
+Result Session::exec(const std::string& sql, const std::vector<std::optional<std::string>>& parameters) {
+    std::vector<const char*> values;
+    values.reserve(parameters.size());
+    for (const auto& p : parameters) values.push_back(p ? p->c_str() : nullptr);
+    return checked(PQexecParams(handle(), sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                                nullptr, 0));
+}
+
+bool Session::inTransaction() const {
+    const PGTransactionStatusType status = PQtransactionStatus(handle());
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+}
+
+}  // namespace vamrules::postgres

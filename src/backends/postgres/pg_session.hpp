@@ -1,0 +1,53 @@
+// One libpq connection and the two ways the backend talks over it: text statements, and statements
+// with bound text parameters for its own fixed queries (values are never pasted into those).
+// Failures become Error values: the server's message as the description, "PostgreSQL" as the
+// source, and as the number the server's own for errors the T-SQL code knows by number (see
+// postgresErrorNumber), else the SQLSTATE packed as PostgreSQL packs it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace vamrules::postgres {
+
+inline constexpr std::string_view kEngineSource = "PostgreSQL";
+
+struct ResultDeleter {
+    void operator()(pg_result* result) const;
+};
+using Result = std::unique_ptr<pg_result, ResultDeleter>;
+
+// The error number for a SQLSTATE: "T" and four digits (raised by the database's own procedures)
+// is that number; states that have a T-SQL counterpart the component knows give its number
+// (22012 division by zero is 8134, 22003 out of range is 8115, 22001 too long is 8152, ...);
+// any other is the SQLSTATE packed in six bits per character, as PostgreSQL does.
+long postgresErrorNumber(std::string_view sqlstate, std::string_view message);
+
+class Session {
+public:
+    // conninfo is a libpq connection string or postgresql:// URI. Errors never repeat it.
+    explicit Session(const std::string& conninfo);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Result exec(const std::string& sql);
+    Result exec(const std::string& sql, const std::vector<std::optional<std::string>>& parameters);
+
+    bool inTransaction() const;  // a transaction block is open (also after a failed statement in it)
+    void close();
+    bool isOpen() const { return conn_ != nullptr; }
+
+private:
+    pg_conn* handle() const;  // throws Error(kClosed) once closed
+    Result checked(pg_result* result) const;
+    pg_conn* conn_ = nullptr;
+};
+
+}  // namespace vamrules::postgres

@@ -1,0 +1,54 @@
+// The connection to a PostgreSQL database: the server engine of sites where many users share one
+// database. T-SQL text runs through the ScriptRunner (the adapter prints it for PostgreSQL);
+// procedures are PL/pgSQL functions of the database, installed with the adapter's helpers on
+// first use (pg_procedures.hpp); results come back as client-side record sets. The database
+// must exist: the URL is libpq's (postgresql://user@host/db?host=/socket/folder&options=...).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "vamrules/connection.hpp"
+
+namespace vamrules::postgres {
+
+class Session;
+class PostgresCatalog;
+class ScriptRunner;
+
+class PostgresConnection final : public Connection, public std::enable_shared_from_this<PostgresConnection> {
+public:
+    // Errors name the engine and the server's reason, never the URL (which may carry a password).
+    static std::shared_ptr<PostgresConnection> open(const std::string& url);
+    ~PostgresConnection() override;
+    PostgresConnection(const PostgresConnection&) = delete;
+    PostgresConnection& operator=(const PostgresConnection&) = delete;
+
+    std::vector<Recordset> execute(std::string_view tsql) override;
+    Recordset openRecordset(std::string_view source, CursorType cursor, LockType lock) override;
+    std::vector<Recordset> callProcedure(std::string_view name, Parameters& parameters) override;
+
+    int commandTimeout() const override { return commandTimeout_; }
+    void setCommandTimeout(int seconds) override;
+
+    void beginTransaction() override;
+    void commitTransaction() override;
+    void rollbackTransaction() override;
+
+    void close() override;
+    bool isOpen() const override;
+    std::string engine() const override { return "postgresql"; }
+
+private:
+    explicit PostgresConnection(std::unique_ptr<Session> session);
+    Session& session() const;  // throws Error(kClosed) once closed
+    void requireTransaction() const;
+    Recordset openTable(const std::string& table, CursorType cursor, LockType lock);
+
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<PostgresCatalog> catalog_;
+    std::unique_ptr<ScriptRunner> runner_;
+    int commandTimeout_ = 30;
+};
+
+}  // namespace vamrules::postgres

@@ -1,0 +1,728 @@
+// The PostgreSQL printer; see postgres_printer.hpp. The function table says how each T-SQL function
+// is printed and what type it gives; below it, the statements PostgreSQL writes another way
+// (UPDATE ... FROM with the target in the FROM clause, DELETE t FROM ... JOIN, ALTER COLUMN,
+// IDENTITY). PostgreSQL refuses LIKE, regular expressions and substring searches under a collation
+// that ignores case, so those run under "C" with the case folded by the function itself.
+#include "tsql/postgres_printer.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <functional>
+
+#include "tsql/diagnostics.hpp"
+#include "vamrules/decimal.hpp"
+#include "vamrules/error.hpp"
+#include "vamrules/variant.hpp"
+
+namespace vamrules::tsql {
+
+namespace {
+
+constexpr const char* kCollation = " COLLATE \"tsql\"";
+constexpr const char* kBinary = " COLLATE \"C\"";
+
+std::string joinArgs(const std::vector<Typed>& args) {
+    std::string text;
+    for (std::size_t i = 0; i < args.size(); ++i) text += (i ? ", " : "") + args[i].sql;
+    return text;
+}
+
+bool isSimpleTerm(const std::string& sql) {
+    return std::all_of(sql.begin(), sql.end(), [](char c) {
+        return c == '"' || c == '.' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+               (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+    });
+}
+
+bool isStringLiteral(const std::string& sql) {
+    if (sql.size() < 2 || sql.front() != '\'' || sql.back() != '\'') return false;
+    for (std::size_t i = 1; i + 1 < sql.size(); ++i) {
+        if (sql[i] == '\'' && sql[++i] != '\'') return false;
+    }
+    return true;
+}
+
+std::string parenthesized(const std::string& sql) {
+    return isSimpleTerm(sql) || isStringLiteral(sql) ? sql : "(" + sql + ")";
+}
+
+int literalInt(const Typed& value, int otherwise) {
+    if (!value.constant || value.type.kind != TypeKind::Int) return otherwise;
+    return std::stoi(value.sql);
+}
+
+SqlType sumType(const SqlType& type) {
+    switch (type.kind) {
+        case TypeKind::Bit:
+        case TypeKind::TinyInt:
+        case TypeKind::SmallInt:
+        case TypeKind::Int: return SqlType::of(TypeKind::Int);
+        case TypeKind::BigInt: return SqlType::of(TypeKind::BigInt);
+        case TypeKind::Decimal: return SqlType::decimal(38, type.scale);
+        case TypeKind::Money:
+        case TypeKind::SmallMoney: return SqlType::of(TypeKind::Money);
+        case TypeKind::Real:
+        case TypeKind::Float: return SqlType::of(TypeKind::Float);
+        default: return SqlType{};
+    }
+}
+
+SqlType textResult(const Typed& source, int length) {
+    SqlType type = source.type.isText() ? source.type : SqlType::text(TypeKind::VarChar, 8000);
+    if (type.kind == TypeKind::Text) type = SqlType::text(TypeKind::VarChar, 8000);
+    if (type.kind == TypeKind::NText) type = SqlType::text(TypeKind::NVarChar, 4000);
+    if (type.kind == TypeKind::Char) type.kind = TypeKind::VarChar;
+    if (type.kind == TypeKind::NChar) type.kind = TypeKind::NVarChar;
+    if (length >= 0 && (type.length < 0 || length < type.length)) type.length = std::max(1, length);
+    return type;
+}
+
+std::string castTo(const std::string& sql, const std::string& type) { return "CAST(" + sql + " AS " + type + ")"; }
+
+struct Call {
+    PostgresPrinter& printer;
+    const Expr& expr;
+    std::vector<Typed>& args;
+};
+
+struct FunctionRule {
+    std::string_view name;
+    int minArgs, maxArgs;  // COUNT(*) counts as no argument
+    Typed (*print)(const Call&);
+};
+
+}  // namespace
+
+std::string foldName(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folded;
+}
+
+std::string postgresType(const SqlType& type) {
+    auto withLength = [&type](const char* base) {
+        return type.length < 0 ? std::string("text") : std::string(base) + "(" + std::to_string(type.length) + ")";
+    };
+    switch (type.kind) {
+        case TypeKind::Unknown:
+        case TypeKind::Null: return "";
+        case TypeKind::Bit:
+        case TypeKind::TinyInt:
+        case TypeKind::SmallInt: return "smallint";
+        case TypeKind::Int: return "integer";
+        case TypeKind::BigInt: return "bigint";
+        case TypeKind::Decimal: return "numeric(" + std::to_string(type.precision) + "," + std::to_string(type.scale) + ")";
+        case TypeKind::SmallMoney: return "numeric(10,4)";
+        case TypeKind::Money: return "numeric(19,4)";
+        case TypeKind::Real: return "real";
+        case TypeKind::Float: return "double precision";
+        case TypeKind::Char:
+        case TypeKind::NChar: return withLength("character");
+        case TypeKind::VarChar:
+        case TypeKind::NVarChar: return withLength("character varying");
+        case TypeKind::Text:
+        case TypeKind::NText: return "text";
+        case TypeKind::SmallDateTime: return "timestamp(0)";
+        case TypeKind::DateTime: return "timestamp(3)";
+        case TypeKind::Date: return "date";
+        case TypeKind::Guid: return "uuid";
+        case TypeKind::Binary:
+        case TypeKind::VarBinary: return "bytea";
+    }
+    return "";
+}
+
+std::string postgresColumnComment(const std::string& name, const SqlType& type, const std::string& typeText) {
+    return name + "\t" + (type.isKnown() ? type.text() : typeText);
+}
+
+// The rules reach the printer's own members through this friend.
+struct PostgresFunctions {
+    static std::string collated(const Call& c, const Typed& t) { return t.type.isText() ? c.printer.collate(t.sql) : t.sql; }
+    static std::string text(const Call& c, const Typed& t) { return c.printer.asText(t); }
+    static std::string convert(const Call& c, const Typed& t, const SqlType& to) { return c.printer.convert(t, to, false); }
+    static std::string dateTime(const Call& c, const Typed& t) { return c.printer.dateTimeOf(t); }
+};
+
+namespace {
+
+Typed isNull(const Call& c) {
+    Typed& value = c.args[0];
+    Typed& fallback = c.args[1];
+    SqlType type = value.type.kind == TypeKind::Null ? fallback.type : value.type;
+    std::string second = fallback.sql;
+    if (value.type.isKnown() && fallback.type.isKnown() && !(value.type.isText() && fallback.type.isText()) &&
+        !(fallback.type == value.type)) {
+        second = PostgresFunctions::convert(c, fallback, value.type);  // the server converts it to the first's type
+    }
+    return Typed{"COALESCE(" + value.sql + ", " + second + ")", type, {}, {}};
+}
+
+Typed coalesce(const Call& c) {
+    SqlType type = SqlType::of(TypeKind::Null);
+    for (const Typed& a : c.args) type = type.kind == TypeKind::Null ? a.type : higherPrecedence(type, a.type);
+    return Typed{"COALESCE(" + joinArgs(c.args) + ")", type, {}, {}};
+}
+
+Typed nullIf(const Call& c) {
+    return Typed{"NULLIF(" + c.args[0].sql + ", " + PostgresFunctions::collated(c, c.args[1]) + ")", c.args[0].type, {}, {}};
+}
+
+Typed space(const Call& c) {
+    return Typed{"repeat(' ', " + c.args[0].sql + ")", SqlType::text(TypeKind::VarChar, literalInt(c.args[0], 8000)), {},
+                 {}};
+}
+
+Typed str(const Call& c) {
+    int length = c.args.size() > 1 ? literalInt(c.args[1], 8000) : 10;
+    std::string args = castTo(c.args[0].sql, "numeric");
+    for (std::size_t i = 1; i < c.args.size(); ++i) args += ", " + c.args[i].sql;
+    return Typed{"tsql_str(" + args + ")", SqlType::text(TypeKind::VarChar, length), {}, {}};
+}
+
+Typed left(const Call& c) {
+    return Typed{"left(" + PostgresFunctions::text(c, c.args[0]) + ", " + c.args[1].sql + ")",
+                 textResult(c.args[0], literalInt(c.args[1], -1)), {}, {}};
+}
+
+Typed right(const Call& c) {
+    return Typed{"right(" + PostgresFunctions::text(c, c.args[0]) + ", " + c.args[1].sql + ")",
+                 textResult(c.args[0], literalInt(c.args[1], -1)), {}, {}};
+}
+
+Typed substring(const Call& c) {
+    return Typed{"substr(" + PostgresFunctions::text(c, c.args[0]) + ", " + c.args[1].sql + ", " + c.args[2].sql + ")",
+                 textResult(c.args[0], literalInt(c.args[2], -1)), {}, {}};
+}
+
+Typed replace(const Call& c) {
+    // The server's REPLACE finds the pattern without regard to case; a pattern without letters
+    // needs no such care and goes to PostgreSQL's own replace().
+    const Typed& pattern = c.args[1];
+    bool caseless = pattern.constant && std::none_of(pattern.sql.begin(), pattern.sql.end(), [](char ch) {
+                        return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || static_cast<unsigned char>(ch) >= 0x80;
+                    });
+    std::string subject = parenthesized(PostgresFunctions::text(c, c.args[0]));
+    std::string text = caseless ? "replace(" + subject + kBinary + ", " + pattern.sql + ", " + c.args[2].sql + ")"
+                                : "tsql_replace(" + subject + ", " + pattern.sql + ", " + c.args[2].sql + ")";
+    return Typed{text, textResult(c.args[0], 8000), {}, {}};
+}
+
+Typed len(const Call& c) {
+    return Typed{"length(rtrim(" + PostgresFunctions::text(c, c.args[0]) + ", ' '))", SqlType::of(TypeKind::Int), {}, {}};
+}
+
+Typed ltrim(const Call& c) {
+    return Typed{"ltrim(" + PostgresFunctions::text(c, c.args[0]) + ", ' ')", textResult(c.args[0], -1), {}, {}};
+}
+
+Typed rtrim(const Call& c) {
+    return Typed{"rtrim(" + PostgresFunctions::text(c, c.args[0]) + ", ' ')", textResult(c.args[0], -1), {}, {}};
+}
+
+Typed upperCase(const Call& c) {
+    return Typed{"upper(" + PostgresFunctions::text(c, c.args[0]) + ")", textResult(c.args[0], -1), {}, {}};
+}
+
+Typed lowerCase(const Call& c) {
+    return Typed{"lower(" + PostgresFunctions::text(c, c.args[0]) + ")", textResult(c.args[0], -1), {}, {}};
+}
+
+Typed charIndex(const Call& c) {
+    std::string args = PostgresFunctions::text(c, c.args[0]) + ", " + PostgresFunctions::text(c, c.args[1]);
+    if (c.args.size() > 2) args += ", " + c.args[2].sql;
+    return Typed{"tsql_charindex(" + args + ")", SqlType::of(TypeKind::Int), {}, {}};
+}
+
+Typed getDate(const Call&) { return Typed{"CAST(clock_timestamp() AS timestamp(3))", SqlType::of(TypeKind::DateTime), {}, {}}; }
+
+Typed datePart(const Call& c, const char* field) {
+    return Typed{std::string("CAST(EXTRACT(") + field + " FROM " + PostgresFunctions::dateTime(c, c.args[0]) + ") AS integer)",
+                 SqlType::of(TypeKind::Int), {}, {}};
+}
+Typed year(const Call& c) { return datePart(c, "YEAR"); }
+Typed month(const Call& c) { return datePart(c, "MONTH"); }
+Typed day(const Call& c) { return datePart(c, "DAY"); }
+
+std::string aggregateArgument(const Call& c) {
+    if (c.expr.star) return "*";
+    return (c.expr.distinct ? "DISTINCT " : "") + c.args[0].sql;
+}
+
+void refuseText(const SqlType& type, const char* op) {
+    if (type.isText() || type.isDateTime()) {
+        throw Error(8117, "Operand data type " + type.text() + " is invalid for " + op + " operator.", std::string(kSource));
+    }
+}
+
+Typed sum(const Call& c) {
+    const SqlType& type = c.args[0].type;
+    refuseText(type, "sum");
+    SqlType result = sumType(type);
+    std::string text = "SUM(" + aggregateArgument(c) + ")";
+    // PostgreSQL widens integer sums; the server keeps INT and fails when the total does not fit.
+    if (result.isExact()) text = castTo(text, postgresType(result));
+    return Typed{text, result, {}, {}};
+}
+
+Typed avg(const Call& c) {
+    const SqlType& type = c.args[0].type;
+    refuseText(type, "avg");
+    const std::string text = "AVG(" + aggregateArgument(c) + ")";
+    if (type.isApproximate()) return Typed{text, SqlType::of(TypeKind::Float), {}, {}};
+    if (type.isInteger()) {  // the server's AVG of integers is an integer, cut toward zero
+        SqlType result = sumType(type);
+        return Typed{castTo("trunc(" + text + ")", postgresType(result)), result, {}, {}};
+    }
+    SqlType result = type.kind == TypeKind::Decimal ? limitDecimal(38, std::max(6, type.scale))
+                     : type.isKnown()               ? SqlType::of(TypeKind::Money)
+                                                    : SqlType::decimal(38, 6);
+    int scale = result.kind == TypeKind::Decimal ? result.scale : 4;
+    return Typed{castTo(text, "numeric(38," + std::to_string(scale) + ")"), result, {}, {}};
+}
+
+Typed minMax(const Call& c, const char* name) {
+    const Typed& value = c.args[0];
+    std::string argument = (c.expr.distinct ? "DISTINCT " : "") + PostgresFunctions::collated(c, value);
+    return Typed{std::string(name) + "(" + argument + ")", value.type, {}, {}};
+}
+Typed max(const Call& c) { return minMax(c, "MAX"); }
+Typed min(const Call& c) { return minMax(c, "MIN"); }
+
+Typed count(const Call& c) {
+    std::string argument =
+        c.expr.star ? "*" : (c.expr.distinct ? "DISTINCT " : "") + PostgresFunctions::collated(c, c.args[0]);
+    return Typed{"CAST(COUNT(" + argument + ") AS integer)", SqlType::of(TypeKind::Int), {}, {}};
+}
+
+Typed abs(const Call& c) { return Typed{"abs(" + c.args[0].sql + ")", c.args[0].type, {}, {}}; }
+
+Typed round(const Call& c) {
+    const Typed& value = c.args[0];
+    std::string number = value.type.isApproximate() || !value.type.isKnown() ? castTo(value.sql, "numeric") : value.sql;
+    std::string rounded = "round(" + number + ", " + c.args[1].sql + ")";
+    if (c.args.size() > 2) {  // a third argument other than 0 cuts instead of rounding
+        rounded = "CASE WHEN " + c.args[2].sql + " = 0 THEN " + rounded + " ELSE trunc(" + number + ", " + c.args[1].sql +
+                  ") END";
+    }
+    if (value.type.isApproximate()) rounded = castTo(rounded, postgresType(value.type));
+    return Typed{rounded, value.type, {}, {}};
+}
+
+Typed isNumeric(const Call& c) {
+    return Typed{"tsql_isnumeric(" + PostgresFunctions::text(c, c.args[0]) + ")", SqlType::of(TypeKind::Int), {}, {}};
+}
+
+constexpr std::array kFunctions = {
+    FunctionRule{"ISNULL", 2, 2, isNull},       FunctionRule{"COALESCE", 1, 64, coalesce},
+    FunctionRule{"NULLIF", 2, 2, nullIf},       FunctionRule{"SPACE", 1, 1, space},
+    FunctionRule{"STR", 1, 3, str},             FunctionRule{"LEFT", 2, 2, left},
+    FunctionRule{"RIGHT", 2, 2, right},         FunctionRule{"SUBSTRING", 3, 3, substring},
+    FunctionRule{"REPLACE", 3, 3, replace},     FunctionRule{"LEN", 1, 1, len},
+    FunctionRule{"LTRIM", 1, 1, ltrim},         FunctionRule{"RTRIM", 1, 1, rtrim},
+    FunctionRule{"UPPER", 1, 1, upperCase},     FunctionRule{"LOWER", 1, 1, lowerCase},
+    FunctionRule{"CHARINDEX", 2, 3, charIndex}, FunctionRule{"GETDATE", 0, 0, getDate},
+    FunctionRule{"YEAR", 1, 1, year},           FunctionRule{"MONTH", 1, 1, month},
+    FunctionRule{"DAY", 1, 1, day},             FunctionRule{"SUM", 1, 1, sum},
+    FunctionRule{"AVG", 1, 1, avg},             FunctionRule{"MAX", 1, 1, max},
+    FunctionRule{"MIN", 1, 1, min},             FunctionRule{"COUNT", 0, 1, count},
+    FunctionRule{"ABS", 1, 1, abs},             FunctionRule{"ROUND", 2, 3, round},
+    FunctionRule{"ISNUMERIC", 1, 1, isNumeric},
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+Translation PostgresPrinter::print(const Statement& statement) {
+    declared_.clear();
+    Translation out;
+    if (statement.kind == StatementKind::CreateIndex) {
+        printCreateIndex(statement, out);
+        return out;
+    }
+    out = Printer::print(statement);
+    switch (statement.kind) {
+        case StatementKind::CreateTable:
+            out.steps.push_back(Step{"COMMENT ON TABLE " + objectName(statement.target) + " IS " +
+                                         quoteString(statement.target.name()),
+                                     false, {}});
+            addComments(objectName(statement.target), out);
+            break;
+        case StatementKind::Select:
+            if (statement.query->selects.front().into) {
+                const ObjectName& into = *statement.query->selects.front().into;
+                out.steps.push_back(
+                    Step{"COMMENT ON TABLE " + objectName(into) + " IS " + quoteString(into.name()), false, {}});
+                addComments(objectName(into), out);
+            }
+            break;
+        case StatementKind::AlterAdd:
+        case StatementKind::AlterColumn: addComments(objectName(statement.target), out); break;
+        case StatementKind::CreateView: {
+            // The view's columns keep the names and T-SQL types the query gives them.
+            const std::string view = objectName(statement.target);
+            out.steps.push_back(Step{"COMMENT ON VIEW " + view + " IS " + quoteString(statement.target.name()), false, {}});
+            QueryText text = query(*statement.query, nullptr);
+            for (const OutputColumn& column : text.columns) {
+                if (column.name.empty() || !column.type.isKnown()) continue;
+                out.steps.push_back(Step{"COMMENT ON COLUMN " + view + "." + quote(column.name) + " IS " +
+                                             quoteString(postgresColumnComment(column.name, column.type, {})),
+                                         false, {}});
+            }
+            out.atomic = true;
+            break;
+        }
+        default: break;
+    }
+    return out;
+}
+
+void PostgresPrinter::addComments(const std::string& table, Translation& out) {
+    for (const auto& [name, comment] : declared_) {
+        out.steps.push_back(
+            Step{"COMMENT ON COLUMN " + table + "." + quote(name) + " IS " + quoteString(comment), false, {}});
+    }
+    out.atomic = out.steps.size() > 1;
+}
+
+std::string PostgresPrinter::quote(std::string_view name) const { return Printer::quote(foldName(name)); }
+
+std::string PostgresPrinter::collate(const std::string& sql) const { return parenthesized(sql) + kCollation; }
+
+std::string PostgresPrinter::like(const Typed& subject, const Typed& pattern, const std::string& escape, bool negated) {
+    // ILIKE under "C": the server's LIKE ignores case, and PostgreSQL's refuses the "tsql" collation.
+    std::string text = parenthesized(asText(subject)) + kBinary + (negated ? " NOT ILIKE " : " ILIKE ") + pattern.sql;
+    if (!escape.empty()) text += " ESCAPE " + escape;
+    return text;
+}
+
+std::string PostgresPrinter::arithmetic(char op, const Typed& a, const Typed& b, const SqlType& result) {
+    const std::string plain = "(" + a.sql + " " + op + " " + b.sql + ")";
+    if (!result.isKnown() || result.isApproximate() || result.isInteger()) return plain;
+    // Exact results are cast to the server's scale: rounded there, and an overflow of the 38
+    // digits fails as it does on the server.
+    const int scale = result.kind == TypeKind::Decimal ? result.scale : 4;
+    const std::string type = "numeric(38," + std::to_string(scale) + ")";
+    if (op != '/') return castTo(plain, type);
+    // PostgreSQL divides to at least the dividend's scale: two digits beyond the result's make the
+    // final rounding exact enough.
+    return castTo("round(" + a.sql + ", " + std::to_string(scale + 2) + ") / " + b.sql, type);
+}
+
+std::string PostgresPrinter::concatenate(const Typed& a, const Typed& b) { return "(" + a.sql + " || " + b.sql + ")"; }
+
+Typed PostgresPrinter::function(const Expr& call, std::vector<Typed>& args) {
+    auto rule = std::find_if(kFunctions.begin(), kFunctions.end(),
+                             [&](const FunctionRule& r) { return r.name == call.upperName; });
+    if (rule == kFunctions.end()) unsupported("function " + call.text, call.position);
+    int count = static_cast<int>(args.size());
+    if (call.star && rule->name != "COUNT") unsupported(call.text + "(*)", call.position);
+    if (!call.star && (count < rule->minArgs || count > rule->maxArgs || (rule->name == "COUNT" && count == 0))) {
+        throw Error(174, "The " + call.text + " function requires " + std::to_string(rule->minArgs) +
+                             " argument(s) (" + std::to_string(count) + " given) at line " +
+                             std::to_string(call.position.line) + ", column " + std::to_string(call.position.column) + ".",
+                    std::string(kSource));
+    }
+    return rule->print(Call{*this, call, args});
+}
+
+std::string PostgresPrinter::asText(const Typed& value) {
+    if (value.type.isText()) return value.sql;
+    if (!value.type.isKnown()) return castTo(value.sql, "text");
+    return convert(value, SqlType::text(TypeKind::VarChar, 8000), false);
+}
+
+std::string PostgresPrinter::dateTimeOf(const Typed& value) { return value.type.isDateTime() ? value.sql : dateTime(value); }
+
+std::string PostgresPrinter::convert(const Typed& value, const SqlType& to, bool assignment) {
+    const SqlType& from = value.type;
+    if (from.kind == TypeKind::Null) return "NULL";
+    if (!to.isKnown()) return value.sql;
+    if (!assignment && from == to && to.kind != TypeKind::Char && to.kind != TypeKind::NChar) return value.sql;
+    if (value.constant && from.isNumeric() && to.kind == TypeKind::Decimal && from.kind != TypeKind::Float) {
+        if (auto number = Decimal::parse(value.sql); number && number->fitsIn(to.precision, to.scale)) {
+            return number->rescaled(to.scale).toString();
+        }
+    }
+    if (to.kind == TypeKind::DateTime && from.isText()) return dateTime(value);
+    const std::string type = postgresType(to);
+    switch (to.kind) {
+        case TypeKind::Bit:  // any number but 0 is 1
+            return "CASE WHEN " + value.sql + " IS NULL THEN NULL WHEN " + castTo(value.sql, "numeric") +
+                   " <> 0 THEN 1 ELSE 0 END";
+        case TypeKind::TinyInt:
+        case TypeKind::SmallInt:
+        case TypeKind::Int:
+        case TypeKind::BigInt: {
+            // The server cuts a fraction toward zero where PostgreSQL rounds.
+            std::string number = value.sql;
+            if (from.isText()) number = castTo(number, "numeric");
+            if (!from.isInteger()) number = "trunc(" + number + ")";
+            if (to.kind == TypeKind::TinyInt) number = "tsql_tinyint(" + number + ")";
+            return castTo(number, type);
+        }
+        case TypeKind::VarChar:
+        case TypeKind::NVarChar:
+        case TypeKind::Text:
+        case TypeKind::NText:
+            // A stored text that is too long is refused by the column itself, as on the server; an
+            // explicit CAST cuts it, as on the server.
+            if (assignment && from.isText()) return value.sql;
+            return castTo(value.sql, type);
+        default: return castTo(value.sql, type);
+    }
+}
+
+std::string PostgresPrinter::columnDeclaration(const std::string& name, const SqlType& type, const std::string& typeText) {
+    std::string pgType = postgresType(type);
+    if (pgType.empty()) pgType = "text";  // a column of a type known only at run time
+    declared_.emplace_back(name, postgresColumnComment(name, type, typeText));
+    std::string text = quote(name) + " " + pgType;
+    if (type.isText()) text += kCollation;
+    return text;
+}
+
+std::string PostgresPrinter::createTable(const ObjectName& name) {
+    return (isTemporaryName(name.name()) ? "CREATE TEMP TABLE " : "CREATE TABLE ") + objectName(name);
+}
+
+// sysobjects and syscolumns of the database (the connection's temporary schema for tempdb), with
+// the names as the tables were created.
+std::string PostgresPrinter::systemTable(const ObjectName& name, Source& source) {
+    bool objects = equalsIgnoreCase(name.name(), "sysobjects");
+    bool columns = equalsIgnoreCase(name.name(), "syscolumns");
+    if (!objects && !columns) return {};
+    bool temporary = name.parts.size() > 1 && equalsIgnoreCase(name.parts.front(), "tempdb");
+    const std::string schema = temporary ? "pg_my_temp_schema()" : "to_regnamespace(current_schema())";
+    const SqlType id = SqlType::of(TypeKind::Int);
+    const SqlType sysname = SqlType::text(TypeKind::NVarChar, 128);
+    source.known = true;
+    source.table.clear();
+    const std::string where = " WHERE \"c\".\"relnamespace\" = " + schema + " AND \"c\".\"relkind\" IN ('r', 'v', 'p')";
+    if (objects) {
+        const SqlType kind = SqlType::text(TypeKind::Char, 2);
+        source.columns = {{"id", id, {}}, {"name", sysname, {}}, {"xtype", kind, {}}, {"type", kind, {}}};
+        return "(SELECT CAST(\"c\".\"oid\" AS bigint) AS \"id\", "
+               "CAST(COALESCE(obj_description(\"c\".\"oid\", 'pg_class'), \"c\".\"relname\") AS text) COLLATE \"tsql\" AS \"name\", "
+               "CASE \"c\".\"relkind\" WHEN 'v' THEN 'V' ELSE 'U' END AS \"xtype\", "
+               "CASE \"c\".\"relkind\" WHEN 'v' THEN 'V' ELSE 'U' END AS \"type\" FROM \"pg_catalog\".\"pg_class\" AS \"c\"" +
+               where + ")";
+    }
+    source.columns = {{"id", id, {}}, {"name", sysname, {}}, {"colid", SqlType::of(TypeKind::SmallInt), {}}};
+    return "(SELECT CAST(\"c\".\"oid\" AS bigint) AS \"id\", "
+           "CAST(COALESCE(NULLIF(split_part(col_description(\"c\".\"oid\", \"a\".\"attnum\"), E'\\t', 1), ''), "
+           "\"a\".\"attname\") AS text) COLLATE \"tsql\" AS \"name\", \"a\".\"attnum\" AS \"colid\" "
+           "FROM \"pg_catalog\".\"pg_class\" AS \"c\" JOIN \"pg_catalog\".\"pg_attribute\" AS \"a\" ON "
+           "\"a\".\"attrelid\" = \"c\".\"oid\" AND \"a\".\"attnum\" > 0 AND NOT \"a\".\"attisdropped\"" +
+           where + ")";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statements PostgreSQL has another form for
+
+const TableRef* PostgresPrinter::findTarget(const Statement& statement) const {
+    const std::string& target = statement.target.name();
+    std::vector<const TableRef*> tables;
+    std::function<void(const TableRef&)> walk = [&](const TableRef& ref) {
+        if (ref.kind == TableRef::Kind::Table) tables.push_back(&ref);
+        if (ref.kind == TableRef::Kind::Join) {
+            walk(*ref.left);
+            walk(*ref.right);
+        }
+    };
+    for (const TableRefPtr& ref : statement.from) walk(*ref);
+    for (const TableRef* ref : tables) {
+        if (!ref->alias.empty() && equalsIgnoreCase(ref->alias, target)) return ref;
+    }
+    const TableRef* byName = nullptr;
+    for (const TableRef* ref : tables) {
+        if (equalsIgnoreCase(ref->table.name(), target)) {
+            if (byName) unsupported("target " + target + " named twice in FROM", statement.target.position);
+            byName = ref;
+        }
+    }
+    return byName;
+}
+
+Printer::Source PostgresPrinter::targetSource(const ObjectName& target) const {
+    Source source;
+    source.name = source.table = target.name();
+    source.printed = objectName(target);
+    if (const CatalogTable* found = table(target)) {
+        source.known = true;
+        for (const CatalogColumn& c : found->columns) source.columns.push_back(OutputColumn{c.name, c.type, found->name});
+    }
+    return source;
+}
+
+// UPDATE t SET ... FROM t A JOIN ...: PostgreSQL names the target once, outside its FROM clause, so
+// the target gets an alias of its own and is matched with the FROM clause's copy row for row by
+// its ctid. A FROM clause without the target is PostgreSQL's own form.
+void PostgresPrinter::printUpdate(const Statement& update, Translation& out) {
+    if (update.top) unsupported("UPDATE TOP", update.top->position);
+    Scope scope;
+    std::string tableName = update.target.name();
+    std::string head;
+    std::string from;
+    std::string join;
+    if (const TableRef* ref = update.from.empty() ? nullptr : findTarget(update)) {
+        tableName = ref->table.name();
+        from = " FROM " + tableSources(update.from, scope);
+        const std::string copy = quote(ref->alias.empty() ? tableName : ref->alias);
+        head = "UPDATE " + quote(tableName) + " AS \"tsql_target\"";
+        join = copy + ".\"ctid\" = \"tsql_target\".\"ctid\"";
+    } else {
+        scope.sources.push_back(targetSource(update.target));
+        if (!update.from.empty()) from = " FROM " + tableSources(update.from, scope);
+        head = "UPDATE " + objectName(update.target);
+    }
+    const CatalogTable* target = catalog_.find(tableName);
+    std::string text = head + " SET ";
+    for (std::size_t i = 0; i < update.assignments.size(); ++i) {
+        const Assignment& a = update.assignments[i];
+        const std::string& column = a.column.back();
+        SqlType type;
+        if (target) {
+            for (const CatalogColumn& c : target->columns) {
+                if (equalsIgnoreCase(c.name, column)) type = c.type;
+            }
+        }
+        text += (i ? ", " : "") + quote(column) + " = " + assign(expression(*a.value, scope), type);
+    }
+    text += from;
+    std::string where = update.where ? expression(*update.where, scope).sql : std::string();
+    if (!join.empty()) {
+        text += " WHERE " + join + (where.empty() ? "" : " AND (" + where + ")");
+    } else if (!where.empty()) {
+        text += " WHERE " + where;
+    }
+    out.steps.push_back(Step{std::move(text), false, {}});
+}
+
+void PostgresPrinter::printDelete(const Statement& remove, Translation& out) {
+    const std::string table = objectName(remove.target);
+    Scope scope;
+    if (remove.from.empty()) {
+        scope.sources.push_back(targetSource(remove.target));
+        std::string where = remove.where ? " WHERE " + expression(*remove.where, scope).sql : std::string();
+        if (remove.top) {
+            std::string limit = expression(*remove.top, Scope{}).sql;
+            out.steps.push_back(Step{"DELETE FROM " + table + " WHERE \"ctid\" IN (SELECT \"ctid\" FROM " + table + where +
+                                         " LIMIT " + limit + ")",
+                                     false, {}});
+        } else {
+            out.steps.push_back(Step{"DELETE FROM " + table + where, false, {}});
+        }
+        return;
+    }
+    if (remove.top) unsupported("DELETE TOP ... FROM", remove.top->position);
+    // DELETE t FROM a JOIN t ...: the rows of t that the join reaches, by ctid.
+    const TableRef* ref = findTarget(remove);
+    std::string tableName = ref ? ref->table.name() : remove.target.name();
+    std::string rows;
+    std::string from;
+    if (ref) {
+        rows = quote(ref->alias.empty() ? tableName : ref->alias);
+        from = tableSources(remove.from, scope);
+    } else {
+        scope.sources.push_back(targetSource(remove.target));
+        rows = quote(tableName);
+        from = quote(tableName) + ", " + tableSources(remove.from, scope);
+    }
+    std::string where = remove.where ? " WHERE " + expression(*remove.where, scope).sql : std::string();
+    out.steps.push_back(Step{"DELETE FROM " + quote(tableName) + " WHERE \"ctid\" IN (SELECT " + rows + ".\"ctid\" FROM " +
+                                 from + where + ")",
+                             false, {}});
+}
+
+void PostgresPrinter::printCreateTable(const Statement& create, Translation& out) {
+    std::vector<std::string> key = create.primaryKey;
+    bool identitySeen = false;
+    for (const ColumnDef& c : create.columnDefs) {
+        if (c.primaryKey) key.push_back(c.name);
+        if (c.identity) {
+            if (identitySeen) unsupported("second IDENTITY column", c.position);
+            identitySeen = true;
+        }
+    }
+    std::string text = createTable(create.target) + " (";
+    for (std::size_t i = 0; i < create.columnDefs.size(); ++i) {
+        const ColumnDef& c = create.columnDefs[i];
+        text += (i ? ", " : "") + columnDeclaration(c.name, c.type, c.typeText);
+        if (c.identity) {
+            if (!c.type.isInteger() || c.type.kind == TypeKind::Bit) {
+                unsupported("IDENTITY on a column of type " + c.type.text(), c.position);
+            }
+            text += " GENERATED BY DEFAULT AS IDENTITY (START WITH " + std::to_string(c.seed) + " INCREMENT BY " +
+                    std::to_string(c.increment) + ")";
+        }
+        bool inKey = std::any_of(key.begin(), key.end(), [&](const std::string& k) { return equalsIgnoreCase(k, c.name); });
+        if (inKey && !c.notNull && !c.primaryKey) text += " NOT NULL";
+        text += columnConstraints(c);
+    }
+    if (!key.empty()) {
+        text += ", PRIMARY KEY (";
+        for (std::size_t i = 0; i < key.size(); ++i) text += (i ? ", " : "") + quote(key[i]);
+        text += ")";
+    }
+    for (const auto& unique : create.uniqueKeys) {
+        text += ", UNIQUE (";
+        for (std::size_t i = 0; i < unique.size(); ++i) text += (i ? ", " : "") + quote(unique[i]);
+        text += ")";
+    }
+    out.steps.push_back(Step{text + ")", false, {}});
+}
+
+// Index names belong to the table on the server and to the schema here: the index is named after
+// its table too, so two tables may each have an index of the same name.
+void PostgresPrinter::printCreateIndex(const Statement& create, Translation& out) {
+    std::string text = create.uniqueIndex ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
+    text += quote(create.indexName) + " ON " + objectName(create.target) + " (";
+    for (std::size_t i = 0; i < create.columns.size(); ++i) text += (i ? ", " : "") + quote(create.columns[i]);
+    out.steps.push_back(Step{text + ")", false, {}});
+}
+
+void PostgresPrinter::printAlterColumn(const Statement& alter, Translation& out) {
+    const ColumnDef& change = alter.columnDefs.front();
+    const CatalogTable* found = table(alter.target);
+    if (!found) {
+        throw Error(4902, "Cannot find the object \"" + alter.target.name() + "\" because it does not exist.",
+                    std::string(kSource));
+    }
+    auto changed = std::find_if(found->columns.begin(), found->columns.end(),
+                                [&](const CatalogColumn& c) { return equalsIgnoreCase(c.name, change.name); });
+    if (changed == found->columns.end()) {
+        throw Error(4924, "ALTER TABLE ALTER COLUMN failed because column '" + change.name + "' does not exist in table '" +
+                              found->name + "'.",
+                    std::string(kSource));
+    }
+    // The rows are converted as the server converts them; an overflow fails the whole change.
+    const std::string tableName = objectName(alter.target);
+    const std::string column = quote(changed->name);
+    const std::string type = columnDeclaration(changed->name, change.type, change.typeText).substr(column.size() + 1);
+    std::string text = "ALTER TABLE " + tableName + " ALTER COLUMN " + column + " TYPE " + type + " USING " +
+                       convert(Typed{column, changed->type, {}, {}}, change.type, true) + ", ALTER COLUMN " + column +
+                       (change.notNull ? " SET NOT NULL" : " DROP NOT NULL");
+    out.steps.push_back(Step{std::move(text), false, {}});
+    out.atomic = true;
+}
+
+std::string PostgresPrinter::dateTime(const Typed& value) {
+    if (value.type.isDateTime()) return value.sql;
+    if (value.constant && value.type.isText()) {
+        std::string text = value.sql.substr(1, value.sql.size() - 2);
+        if (auto date = DateTime::parse(text)) {
+            char buffer[48];
+            std::snprintf(buffer, sizeof buffer, "CAST('%04d-%02d-%02d %02d:%02d:%02d.%03d' AS timestamp(3))", date->year,
+                          date->month, date->day, date->hour, date->minute, date->second, date->millisecond);
+            return buffer;
+        }
+    }
+    return castTo(value.sql, "timestamp(3)");
+}
+
+}  // namespace vamrules::tsql

@@ -1,0 +1,68 @@
+// The printer for PostgreSQL 15. Names are folded to lower case and always quoted, so `ShopTin` and
+// `ShopTIn` name one table and reserved words such as [Right] stay names. T-SQL types map to
+// PostgreSQL's (BIT and TINYINT to smallint, MONEY to numeric(19,4), DATETIME to timestamp(3));
+// the T-SQL declaration and the name as written are kept in each column's comment
+// ("Name<TAB>VARCHAR(20)") and the table's name in the table's comment, where the catalog reads
+// them back. Text columns use the collation "tsql", which compares without regard to case;
+// NUMERIC results are cast to the server's result scale so that overflows fail as they do there.
+// The collation and the helper functions (tsql_str, tsql_replace, tsql_charindex, tsql_isnumeric)
+// are installed in the database by the PostgreSQL backend.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tsql/printer.hpp"
+
+namespace vamrules::tsql {
+
+struct PostgresFunctions;
+
+// PostgreSQL's type for a T-SQL type ("numeric(9,2)", "character varying(20)", ...); empty for Unknown.
+std::string postgresType(const SqlType& type);
+// The column comment that keeps a column's T-SQL name and declaration.
+std::string postgresColumnComment(const std::string& name, const SqlType& type, const std::string& typeText);
+// A name as the printer folds it: ASCII letters in lower case, everything else as it is.
+std::string foldName(std::string_view name);
+
+class PostgresPrinter final : public Printer {
+public:
+    using Printer::Printer;
+    std::string_view engine() const override { return "PostgreSQL"; }
+
+    // As Printer::print, followed by the comments that keep the T-SQL names and types of the
+    // tables and columns the statement made.
+    Translation print(const Statement& statement);
+
+protected:
+    std::string quote(std::string_view name) const override;
+    std::string collate(const std::string& sql) const override;
+    std::string arithmetic(char op, const Typed& a, const Typed& b, const SqlType& result) override;
+    std::string concatenate(const Typed& a, const Typed& b) override;
+    Typed function(const Expr& call, std::vector<Typed>& args) override;
+    std::string convert(const Typed& value, const SqlType& to, bool assignment) override;
+    std::string columnDeclaration(const std::string& name, const SqlType& type, const std::string& typeText) override;
+    std::string createTable(const ObjectName& name) override;
+    std::string systemTable(const ObjectName& name, Source& source) override;
+    void printUpdate(const Statement& update, Translation& out) override;
+    void printDelete(const Statement& remove, Translation& out) override;
+    void printAlterColumn(const Statement& alter, Translation& out) override;
+    void printCreateTable(const Statement& create, Translation& out) override;
+    std::string dateTime(const Typed& value) override;
+    std::string like(const Typed& subject, const Typed& pattern, const std::string& escape, bool negated) override;
+
+private:
+    friend struct PostgresFunctions;  // the function table prints through the members above
+    const TableRef* findTarget(const Statement& statement) const;
+    Source targetSource(const ObjectName& target) const;
+    std::string asText(const Typed& value);
+    std::string dateTimeOf(const Typed& value);
+    void printCreateIndex(const Statement& create, Translation& out);
+    void addComments(const std::string& table, Translation& out);
+
+    // Columns declared while printing the current statement: name and comment, in order.
+    std::vector<std::pair<std::string, std::string>> declared_;
+};
+
+}  // namespace vamrules::tsql
