@@ -119,6 +119,13 @@ TEST(Assignment, AlterColumnConvertsRowsOrFailsWhole) {
     EXPECT_EQ(text, "Arithmetic overflow error converting numeric to data type numeric.");
     EXPECT_EQ(e.native("SELECT type FROM pragma_table_info('##T', 'temp') WHERE name = 'S2'"), (Rows{{"NUMERIC(9,2)"}}));
     EXPECT_EQ(e.rows("SELECT COUNT(*) FROM ##T"), (Rows{{"3"}}));
+
+    // A view over the table reads the rebuilt table.
+    e.run("CREATE TABLE Stock (Code VARCHAR(5) PRIMARY KEY, Qty INT)\nINSERT INTO Stock VALUES ('a', 7)\n"
+          "CREATE VIEW vStock AS SELECT Code, Qty FROM Stock");
+    e.run("ALTER TABLE Stock ALTER COLUMN Qty NUMERIC(9,1) NOT NULL");
+    EXPECT_EQ(e.rows("SELECT Code, Qty FROM vStock"), (Rows{{"a", "7.0"}}));
+    failure(e, "INSERT INTO Stock VALUES ('A', 1)", 1555);  // the key survives the rebuild (SQLITE_CONSTRAINT_PRIMARYKEY)
 }
 
 TEST(SelectInto, CreatesColumnsWithSourceTypesAndSizes) {

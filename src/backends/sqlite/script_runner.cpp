@@ -76,10 +76,13 @@ Decimal columnDecimal(sqlite3_stmt* stmt, int i) {
     }
 }
 
-// A value of the row as the data layer holds a value of the column's T-SQL type.
+// A value of the row as the data layer holds a value of the column's T-SQL type. Text that is
+// not a number in a numeric column (written there by something other than the adapter) comes
+// back as the text it is.
 Variant columnValue(sqlite3_stmt* stmt, int i, const SqlType& type) {
     const int stored = sqlite3_column_type(stmt, i);
     if (stored == SQLITE_NULL) return Variant::null();
+    if (type.isNumeric() && stored == SQLITE_TEXT && !Decimal::parse(columnText(stmt, i))) return columnText(stmt, i);
     switch (type.kind) {
         case TypeKind::Decimal: return columnDecimal(stmt, i).rescaled(type.scale);
         case TypeKind::Money:
