@@ -744,6 +744,41 @@ void Printer::printSimpleDdl(const Statement& statement, Translation& out) {
     }
 }
 
+const TableRef* Printer::findTarget(const Statement& statement) const {
+    const std::string& target = statement.target.name();
+    std::vector<const TableRef*> tables;
+    std::function<void(const TableRef&)> walk = [&](const TableRef& ref) {
+        if (ref.kind == TableRef::Kind::Table) tables.push_back(&ref);
+        if (ref.kind == TableRef::Kind::Join) {
+            walk(*ref.left);
+            walk(*ref.right);
+        }
+    };
+    for (const TableRefPtr& ref : statement.from) walk(*ref);
+    for (const TableRef* ref : tables) {
+        if (!ref->alias.empty() && equalsIgnoreCase(ref->alias, target)) return ref;
+    }
+    const TableRef* byName = nullptr;
+    for (const TableRef* ref : tables) {
+        if (equalsIgnoreCase(ref->table.name(), target)) {
+            if (byName) unsupported("target " + target + " named twice in FROM", statement.target.position);
+            byName = ref;
+        }
+    }
+    return byName;
+}
+
+Printer::Source Printer::targetSource(const ObjectName& target) const {
+    Source source;
+    source.name = source.table = target.name();
+    source.printed = objectName(target);
+    if (const CatalogTable* found = table(target)) {
+        source.known = true;
+        for (const CatalogColumn& c : found->columns) source.columns.push_back(OutputColumn{c.name, c.type, found->name});
+    }
+    return source;
+}
+
 std::string printForSqlServer(const Script& script, const Statement& statement) {
     return script.text.substr(statement.position.offset, statement.endOffset - statement.position.offset);
 }

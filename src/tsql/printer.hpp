@@ -138,6 +138,11 @@ protected:
     std::string aliasFor(const TableRef& ref) const;
     // NOT NULL, DEFAULT and UNIQUE of a column definition.
     std::string columnConstraints(const ColumnDef& column);
+    // UPDATE t ... FROM / DELETE t FROM: the FROM item that is the target, by alias or by the
+    // table's own name (named once); null when the target is not in FROM.
+    const TableRef* findTarget(const Statement& statement) const;
+    // The target of UPDATE or DELETE as a source of names, with its columns from the catalog.
+    Source targetSource(const ObjectName& target) const;
 
     // ---- the walker, for engines to call ----
     Typed expression(const Expr& expr, const Scope& scope);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <functional>
 
 #include "tsql/diagnostics.hpp"
 #include "vamrules/decimal.hpp"
@@ -423,46 +422,14 @@ std::string SqlitePrinter::systemTable(const ObjectName& name, Source& source) {
 // ---------------------------------------------------------------------------------------------
 // Statements SQLite has another form for
 
-const TableRef* SqlitePrinter::findTarget(const Statement& statement) const {
-    const std::string& target = statement.target.name();
-    std::vector<const TableRef*> tables;
-    std::function<void(const TableRef&)> walk = [&](const TableRef& ref) {
-        if (ref.kind == TableRef::Kind::Table) tables.push_back(&ref);
-        if (ref.kind == TableRef::Kind::Join) {
-            walk(*ref.left);
-            walk(*ref.right);
-        }
-    };
-    for (const TableRefPtr& ref : statement.from) walk(*ref);
-    for (const TableRef* ref : tables) {
-        if (!ref->alias.empty() && equalsIgnoreCase(ref->alias, target)) return ref;
-    }
-    const TableRef* byName = nullptr;
-    for (const TableRef* ref : tables) {
-        if (equalsIgnoreCase(ref->table.name(), target)) {
-            if (byName) unsupported("target " + target + " named twice in FROM", statement.target.position);
-            byName = ref;
-        }
-    }
-    return byName;
-}
-
 void SqlitePrinter::printUpdate(const Statement& update, Translation& out) {
     if (update.top) unsupported("UPDATE TOP", update.top->position);
     Scope scope;
-    std::string text;
     std::string tableName = update.target.name();
     std::string from;
     std::string join;
     if (update.from.empty()) {
-        Source source;
-        source.name = source.table = tableName;
-        source.printed = objectName(update.target);
-        if (const CatalogTable* found = table(update.target)) {
-            source.known = true;
-            for (const CatalogColumn& c : found->columns) source.columns.push_back(OutputColumn{c.name, c.type, found->name});
-        }
-        scope.sources.push_back(std::move(source));
+        scope.sources.push_back(targetSource(update.target));
     } else if (const TableRef* ref = findTarget(update)) {
         // UPDATE N SET ... FROM N A LEFT JOIN B ...: SQLite joins the target with the FROM clause,
         // so the FROM clause keeps its own copy of N under an alias, matched row for row by rowid.
@@ -478,18 +445,11 @@ void SqlitePrinter::printUpdate(const Statement& update, Translation& out) {
         from = " FROM " + tableSources(update.from, scope);
         join = quote(alias) + ".\"tsql_rowid\" = " + quote(tableName) + ".\"rowid\"";
     } else {
-        Source source;
-        source.name = source.table = tableName;
-        source.printed = objectName(update.target);
-        if (const CatalogTable* found = table(update.target)) {
-            source.known = true;
-            for (const CatalogColumn& c : found->columns) source.columns.push_back(OutputColumn{c.name, c.type, found->name});
-        }
-        scope.sources.push_back(std::move(source));
+        scope.sources.push_back(targetSource(update.target));
         from = " FROM " + tableSources(update.from, scope);
     }
     const CatalogTable* target = catalog_.find(tableName);
-    text = "UPDATE " + quote(tableName) + " SET ";
+    std::string text = "UPDATE " + quote(tableName) + " SET ";
     for (std::size_t i = 0; i < update.assignments.size(); ++i) {
         const Assignment& a = update.assignments[i];
         const std::string& column = a.column.back();
@@ -515,14 +475,7 @@ void SqlitePrinter::printDelete(const Statement& remove, Translation& out) {
     const std::string table = objectName(remove.target);
     Scope scope;
     if (remove.from.empty()) {
-        Source source;
-        source.name = source.table = remove.target.name();
-        source.printed = table;
-        if (const CatalogTable* found = this->table(remove.target)) {
-            source.known = true;
-            for (const CatalogColumn& c : found->columns) source.columns.push_back(OutputColumn{c.name, c.type, found->name});
-        }
-        scope.sources.push_back(std::move(source));
+        scope.sources.push_back(targetSource(remove.target));
         std::string where = remove.where ? " WHERE " + expression(*remove.where, scope).sql : std::string();
         if (remove.top) {
             std::string limit = expression(*remove.top, Scope{}).sql;
@@ -544,10 +497,7 @@ void SqlitePrinter::printDelete(const Statement& remove, Translation& out) {
         rows = quote(ref->alias.empty() ? tableName : ref->alias);
         from = tableSources(remove.from, scope);
     } else {
-        Source source;
-        source.name = source.table = tableName;
-        source.printed = quote(tableName);
-        scope.sources.push_back(source);
+        scope.sources.push_back(targetSource(remove.target));
         rows = quote(tableName);
         from = quote(tableName) + ", " + tableSources(remove.from, scope);
     }

@@ -40,7 +40,6 @@ protected:
 
 private:
     friend struct SqliteFunctions;  // the function table prints through the members above
-    const TableRef* findTarget(const Statement& statement) const;
     std::string asText(const Typed& value);
     std::string dateTimeOf(const Typed& value);
 };
