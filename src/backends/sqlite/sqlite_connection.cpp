@@ -70,12 +70,12 @@ std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& path
         throw Error(rc, "Cannot open the database '" + path + "': " + message, std::string(kEngineSource));
     }
     sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), busyTimeoutMilliseconds(kDefaultCommandTimeout));  // before the first read
     if (!inMemory) {
         // Also the first read of the file: a file that is not a database fails here, not later.
         execSql(db.get(), "PRAGMA journal_mode=WAL");
         execSql(db.get(), "PRAGMA synchronous=NORMAL");
     }
-    sqlite3_busy_timeout(db.get(), busyTimeoutMilliseconds(30));
     std::shared_ptr<SqliteConnection> connection(
         new SqliteConnection(db.release(), procedures ? *procedures : referenceProcedures()));
     return connection;

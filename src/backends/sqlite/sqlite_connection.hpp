@@ -19,8 +19,11 @@ class ScriptRunner;
 
 class SqliteConnection final : public Connection, public std::enable_shared_from_this<SqliteConnection> {
 public:
+    static constexpr int kDefaultCommandTimeout = 30;  // seconds, as ADO's
+
     // path is a file name or ":memory:". A missing file is an Error naming the path unless
-    // options.create is set. procedures defaults to the reference database's.
+    // options.create is set. procedures defaults to the reference database's; a registry given
+    // here must outlive the connection.
     static std::shared_ptr<SqliteConnection> open(const std::string& path, const ConnectionOptions& options,
                                                   const ProcedureRegistry* procedures = nullptr);
     ~SqliteConnection() override;
@@ -51,7 +54,7 @@ private:
     sqlite3* db_;
     const ProcedureRegistry& procedures_;
     std::unique_ptr<ScriptRunner> runner_;
-    int commandTimeout_ = 30;
+    int commandTimeout_ = kDefaultCommandTimeout;
 };
 
 }  // namespace vamrules::sqlite
