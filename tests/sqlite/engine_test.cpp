@@ -21,7 +21,13 @@ std::filesystem::path freshFolder() {
 
 void EngineTest::SetUp() {
     folder = freshFolder();
-    url = GetParam().url(folder);
+    if (GetParam().server) {
+        VAMRULES_REQUIRE_POSTGRES();
+        schema = std::make_unique<PostgresTestSchema>();
+        url = schema->url();
+    } else {
+        url = GetParam().url(folder);
+    }
     db = openConnection(url, ConnectionOptions{.create = true});
     db->execute(
         "CREATE TABLE Goods (Goods_No VARCHAR(20) NOT NULL PRIMARY KEY, Name VARCHAR(40) NULL, "
@@ -32,6 +38,7 @@ void EngineTest::SetUp() {
 
 void EngineTest::TearDown() {
     if (db) db->close();
+    schema.reset();
     std::filesystem::remove_all(folder);
 }
 
@@ -61,10 +68,16 @@ Error errorOf(const std::function<void()>& action) {
     return Error(0, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Engines, EngineTest,
-    ::testing::Values(Engine{"SqliteFile", [](const std::filesystem::path& f) { return "sqlite:" + (f / "engine.db").string(); }, true},
-                      Engine{"SqliteMemory", [](const std::filesystem::path&) { return std::string("sqlite::memory:"); }, false}),
-    [](const ::testing::TestParamInfo<Engine>& info) { return info.param.name; });
+std::vector<Engine> testEngines() {
+    return {
+        Engine{"SqliteFile", [](const std::filesystem::path& f) { return "sqlite:" + (f / "engine.db").string(); }, true},
+        Engine{"SqliteMemory", [](const std::filesystem::path&) { return std::string("sqlite::memory:"); }, false},
+        Engine{"Postgres", nullptr, true, true},
+    };
+}
+
+std::string engineName(const ::testing::TestParamInfo<Engine>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Engines, EngineTest, ::testing::ValuesIn(testEngines()), engineName);
 
 }  // namespace vamrules::testing

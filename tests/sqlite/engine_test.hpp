@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "postgres_test_server.hpp"
 #include "vamrules/connection.hpp"
 #include "vamrules/error.hpp"
 
@@ -22,8 +23,14 @@ struct Engine {
     std::string name;
     std::function<std::string(const std::filesystem::path& folder)> url;
     bool persistent;  // a database opened again by the same URL still holds what was committed
+    bool server = false;  // PostgreSQL: a schema of its own on the test server, not a URL from the folder
 };
 inline void PrintTo(const Engine& engine, std::ostream* out) { *out << engine.name; }
+
+// Every engine the suite runs on here. A fixture derived from EngineTest instantiates itself with
+// INSTANTIATE_TEST_SUITE_P(Engines, MyTest, ::testing::ValuesIn(testEngines()), engineName).
+std::vector<Engine> testEngines();
+std::string engineName(const ::testing::TestParamInfo<Engine>& info);
 
 class EngineTest : public ::testing::TestWithParam<Engine> {
 protected:
@@ -33,6 +40,7 @@ protected:
     std::shared_ptr<Connection> reopen() const;  // a second connection to the same database
 
     std::filesystem::path folder;
+    std::unique_ptr<PostgresTestSchema> schema;  // server engines only
     std::string url;
     std::shared_ptr<Connection> db;
 };
