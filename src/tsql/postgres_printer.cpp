@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <functional>
 
 #include "tsql/diagnostics.hpp"
 #include "vamrules/decimal.hpp"
@@ -391,7 +390,13 @@ void PostgresPrinter::addComments(const std::string& table, Translation& out) {
 
 std::string PostgresPrinter::quote(std::string_view name) const { return Printer::quote(foldName(name)); }
 
-std::string PostgresPrinter::collate(const std::string& sql) const { return parenthesized(sql) + kCollation; }
+// Columns made by this printer carry the collation, and PostgreSQL hands it on through casts,
+// functions and concatenation; only text that reads no column needs it written out. Writing it on
+// a column would also make a GROUP BY key differ from the same column in the select list.
+std::string PostgresPrinter::collate(const std::string& sql) const {
+    if (sql.find('"') != std::string::npos) return sql;
+    return parenthesized(sql) + kCollation;
+}
 
 std::string PostgresPrinter::like(const Typed& subject, const Typed& pattern, const std::string& escape, bool negated) {
     // ILIKE under "C": the server's LIKE ignores case, and PostgreSQL's refuses the "tsql" collation.
@@ -523,41 +528,6 @@ std::string PostgresPrinter::systemTable(const ObjectName& name, Source& source)
 
 // ---------------------------------------------------------------------------------------------
 // Statements PostgreSQL has another form for
-
-const TableRef* PostgresPrinter::findTarget(const Statement& statement) const {
-    const std::string& target = statement.target.name();
-    std::vector<const TableRef*> tables;
-    std::function<void(const TableRef&)> walk = [&](const TableRef& ref) {
-        if (ref.kind == TableRef::Kind::Table) tables.push_back(&ref);
-        if (ref.kind == TableRef::Kind::Join) {
-            walk(*ref.left);
-            walk(*ref.right);
-        }
-    };
-    for (const TableRefPtr& ref : statement.from) walk(*ref);
-    for (const TableRef* ref : tables) {
-        if (!ref->alias.empty() && equalsIgnoreCase(ref->alias, target)) return ref;
-    }
-    const TableRef* byName = nullptr;
-    for (const TableRef* ref : tables) {
-        if (equalsIgnoreCase(ref->table.name(), target)) {
-            if (byName) unsupported("target " + target + " named twice in FROM", statement.target.position);
-            byName = ref;
-        }
-    }
-    return byName;
-}
-
-Printer::Source PostgresPrinter::targetSource(const ObjectName& target) const {
-    Source source;
-    source.name = source.table = target.name();
-    source.printed = objectName(target);
-    if (const CatalogTable* found = table(target)) {
-        source.known = true;
-        for (const CatalogColumn& c : found->columns) source.columns.push_back(OutputColumn{c.name, c.type, found->name});
-    }
-    return source;
-}
 
 // UPDATE t SET ... FROM t A JOIN ...: PostgreSQL names the target once, outside its FROM clause, so
 // the target gets an alias of its own and is matched with the FROM clause's copy row for row by

@@ -54,8 +54,6 @@ protected:
 
 private:
     friend struct PostgresFunctions;  // the function table prints through the members above
-    const TableRef* findTarget(const Statement& statement) const;
-    Source targetSource(const ObjectName& target) const;
     std::string asText(const Typed& value);
     std::string dateTimeOf(const Typed& value);
     void printCreateIndex(const Statement& create, Translation& out);
