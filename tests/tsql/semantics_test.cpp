@@ -128,6 +128,15 @@ TEST(Assignment, AlterColumnConvertsRowsOrFailsWhole) {
     failure(e, "INSERT INTO Stock VALUES ('A', 1)", 1555);  // the key survives the rebuild (SQLITE_CONSTRAINT_PRIMARYKEY)
 }
 
+TEST(Identity, ColumnsAreNumberedFromTheirSeed) {
+    EngineFixture e;
+    e.run("CREATE TABLE A (ID INT IDENTITY(100, 1) PRIMARY KEY, Name VARCHAR(5))\n"
+          "CREATE TABLE B (Code VARCHAR(5) PRIMARY KEY, No INT IDENTITY(10, 5))\n"
+          "INSERT INTO A (Name) VALUES ('x'), ('y')\nINSERT INTO B (Code) VALUES ('p'), ('q')");
+    EXPECT_EQ(e.rows("SELECT ID, Name FROM A ORDER BY ID"), (Rows{{"100", "x"}, {"101", "y"}}));
+    EXPECT_EQ(e.rows("SELECT Code, No FROM B ORDER BY No"), (Rows{{"p", "10"}, {"q", "15"}}));
+}
+
 TEST(SelectInto, CreatesColumnsWithSourceTypesAndSizes) {
     EngineFixture e;
     e.run("CREATE TABLE PurchaseGoods (PurchaseGoodsID VARCHAR(13), Goods_No VARCHAR(15), Quantity INT, Price MONEY)\n"
