@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 
+#include "backends/sqlite/procedures_order_owe.hpp"
 #include "backends/sqlite/sqlite_error.hpp"
 #include "backends/sqlite/statement.hpp"
 #include "backends/sqlite/table_name.hpp"
@@ -150,6 +151,7 @@ ProcedureRegistry makeReferenceProcedures() {
     registry.add("GetSizeCount", {{"@SizeCount", "@Posted"}, getSizeCount});
     registry.add("p_DropTable", {{"@TableName"}, dropTable});
     registry.add("p_SetAndGet_Options", {{"@IsSet", "@Name", "@Data"}, setAndGetOptions});
+    addOrderOweProcedures(registry);
     return registry;
 }
 
