@@ -60,6 +60,7 @@ public:
 private:
     void run(const std::string& sql) const {
         PGconn* conn = PQconnectdb(base_.c_str());
+        PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);  // "drop cascades to ..."
         PGresult* result = PQstatus(conn) == CONNECTION_OK ? PQexec(conn, sql.c_str()) : nullptr;
         const bool ok = result && PQresultStatus(result) == PGRES_COMMAND_OK;
         const std::string message = PQerrorMessage(conn);

@@ -50,6 +50,48 @@ RETURNS integer LANGUAGE sql IMMUTABLE AS $$
   END
 $$;
 
+-- LIKE with the server's patterns: % and _, and [set], [^set] and [a-z] ranges, without regard to
+-- case. The pattern becomes a regular expression matched under "C".
+CREATE OR REPLACE FUNCTION tsql_like_pattern(pattern text)
+RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  result text := '^';
+  i integer := 1;
+  c text;
+  closing integer;
+BEGIN
+  IF pattern IS NULL THEN
+    RETURN NULL;
+  END IF;
+  WHILE i <= length(pattern) LOOP
+    c := substr(pattern COLLATE "C", i, 1);
+    IF c = '%' THEN
+      result := result || '.*';
+    ELSIF c = '_' THEN
+      result := result || '.';
+    ELSIF c = '[' THEN
+      closing := strpos(substr(pattern COLLATE "C", i + 1), ']');
+      IF closing = 0 THEN
+        result := result || '\[';
+      ELSE
+        result := result || '[' || replace(substr(pattern COLLATE "C", i + 1, closing - 1), '\', '\\') || ']';
+        i := i + closing;
+      END IF;
+    ELSIF c ~ '[].^$*+?(){}|\\[]' THEN
+      result := result || '\' || c;
+    ELSE
+      result := result || c;
+    END IF;
+    i := i + 1;
+  END LOOP;
+  RETURN result || '$';
+END $$;
+
+CREATE OR REPLACE FUNCTION tsql_like(s text, pattern text)
+RETURNS boolean LANGUAGE sql IMMUTABLE AS $$
+  SELECT s COLLATE "C" ~* tsql_like_pattern(pattern)
+$$;
+
 CREATE OR REPLACE FUNCTION tsql_isnumeric(x text)
 RETURNS integer LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE WHEN x COLLATE "C" ~ '^\s*[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?\s*$' THEN 1 ELSE 0 END

@@ -394,15 +394,21 @@ std::string PostgresPrinter::quote(std::string_view name) const { return Printer
 // functions and concatenation; only text that reads no column needs it written out. Writing it on
 // a column would also make a GROUP BY key differ from the same column in the select list.
 std::string PostgresPrinter::collate(const std::string& sql) const {
-    if (sql.find('"') != std::string::npos) return sql;
+    const bool position = !sql.empty() && std::all_of(sql.begin(), sql.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (position || sql.find('"') != std::string::npos) return sql;  // ORDER BY 1 names a column too
     return parenthesized(sql) + kCollation;
 }
 
+// The server's LIKE ignores case and knows [set] patterns. A literal pattern without a set is
+// PostgreSQL's ILIKE under "C" (its LIKE refuses the "tsql" collation); any other goes through
+// tsql_like, which reads the server's patterns.
 std::string PostgresPrinter::like(const Typed& subject, const Typed& pattern, const std::string& escape, bool negated) {
-    // ILIKE under "C": the server's LIKE ignores case, and PostgreSQL's refuses the "tsql" collation.
-    std::string text = parenthesized(asText(subject)) + kBinary + (negated ? " NOT ILIKE " : " ILIKE ") + pattern.sql;
-    if (!escape.empty()) text += " ESCAPE " + escape;
-    return text;
+    const std::string text = asText(subject);
+    if (!escape.empty() || (pattern.constant && pattern.sql.find('[') == std::string::npos)) {
+        std::string plain = parenthesized(text) + kBinary + (negated ? " NOT ILIKE " : " ILIKE ") + pattern.sql;
+        return escape.empty() ? plain : plain + " ESCAPE " + escape;
+    }
+    return std::string(negated ? "NOT " : "") + "tsql_like(" + text + ", " + asText(pattern) + ")";
 }
 
 std::string PostgresPrinter::arithmetic(char op, const Typed& a, const Typed& b, const SqlType& result) {
@@ -474,6 +480,11 @@ std::string PostgresPrinter::convert(const Typed& value, const SqlType& to, bool
         case TypeKind::NVarChar:
         case TypeKind::Text:
         case TypeKind::NText:
+            // Dates read as text as the adapter writes them everywhere: ISO, with milliseconds.
+            if (from.isDateTime()) {
+                const char* format = from.kind == TypeKind::Date ? "'YYYY-MM-DD'" : "'YYYY-MM-DD HH24:MI:SS.MS'";
+                return castTo("to_char(" + value.sql + ", " + format + ")", type);
+            }
             // A stored text that is too long is refused by the column itself, as on the server; an
             // explicit CAST cuts it, as on the server.
             if (assignment && from.isText()) return value.sql;

@@ -1,14 +1,55 @@
 // See engine_fixture.hpp.
 #include "engine_fixture.hpp"
 
+#include <libpq-fe.h>
+
 #include <stdexcept>
 
+#include "backends/postgres/pg_catalog.hpp"
+#include "backends/postgres/pg_procedures.hpp"
+#include "backends/postgres/pg_script_runner.hpp"
+#include "backends/postgres/pg_session.hpp"
 #include "backends/sqlite/sqlite_catalog.hpp"
+#include "postgres_test_server.hpp"
 #include "tsql/parser.hpp"
+#include "tsql/postgres_printer.hpp"
 #include "tsql/sqlite_printer.hpp"
 #include "vamrules/error.hpp"
 
 namespace vamrules::tsql::testing {
+
+struct EngineFixture::Postgres {
+    vamrules::testing::PostgresTestSchema schema;
+    postgres::Session session{schema.url()};
+    postgres::PostgresCatalog catalog{session};
+    postgres::ScriptRunner runner{session, catalog};
+
+    Postgres() {
+        postgres::prepareSession(session, 30);
+        session.exec(
+            "DROP FUNCTION getsizecount; CREATE FUNCTION getsizecount(sizecount smallint DEFAULT NULL, "
+            "posted integer DEFAULT NULL) RETURNS TABLE(\"SizeCount\" integer) LANGUAGE sql AS 'SELECT 3'");
+    }
+};
+
+namespace {
+
+std::vector<sqlite::ResultSet> asSqliteSets(std::vector<postgres::ResultSet>&& sets) {
+    std::vector<sqlite::ResultSet> converted;
+    for (postgres::ResultSet& set : sets) converted.push_back({std::move(set.fields), std::move(set.rows)});
+    return converted;
+}
+
+}  // namespace
+
+EngineFixture::EngineFixture(FixtureEngine engine) : EngineFixture() {
+    if (engine == FixtureEngine::Postgres) postgres_ = std::make_unique<Postgres>();
+}
+
+std::vector<sqlite::ResultSet> EngineFixture::run(const std::string& tsql) {
+    if (postgres_) return asSqliteSets(postgres_->runner.run(tsql));
+    return runner_->run(tsql);
+}
 
 Rows textRows(const sqlite::ResultSet& set) {
     Rows rows;
@@ -58,7 +99,16 @@ Rows EngineFixture::rows(const std::string& tsql) {
 std::string EngineFixture::translate(const std::string& tsql) {
     sqlite::SqliteCatalog catalog(db_);
     catalog.refresh();
-    SqlitePrinter printer(catalog);
+    SqlitePrinter sqlitePrinter(catalog);
+    std::unique_ptr<PostgresPrinter> postgresPrinter;
+    if (postgres_) {
+        postgres_->catalog.forget();
+        postgresPrinter = std::make_unique<PostgresPrinter>(postgres_->catalog);
+    }
+    const auto print = [&](const Statement& statement) {
+        return postgresPrinter ? postgresPrinter->print(statement) : sqlitePrinter.print(statement);
+    };
+    Printer& printer = postgresPrinter ? static_cast<Printer&>(*postgresPrinter) : sqlitePrinter;
     Script script = parse(tsql);
     std::string text;
     for (const auto& statement : script.statements) {
@@ -68,7 +118,7 @@ std::string EngineFixture::translate(const std::string& tsql) {
         } else if (statement->kind == StatementKind::Call) {
             text += "CALL " + statement->target.name();
         } else {
-            Translation t = printer.print(*statement);
+            Translation t = print(*statement);
             for (std::size_t i = 0; i < t.steps.size(); ++i) text += (i ? "; " : "") + t.steps[i].sql;
         }
     }
@@ -77,6 +127,17 @@ std::string EngineFixture::translate(const std::string& tsql) {
 
 Rows EngineFixture::native(const std::string& sql) {
     Rows rows;
+    if (postgres_) {
+        postgres::Result result = postgres_->session.exec(sql);
+        for (int r = 0; r < PQntuples(result.get()); ++r) {
+            std::vector<std::string> row;
+            for (int c = 0; c < PQnfields(result.get()); ++c) {
+                row.push_back(PQgetisnull(result.get(), r, c) ? "NULL" : PQgetvalue(result.get(), r, c));
+            }
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
     auto collect = [](void* out, int count, char** values, char**) {
         std::vector<std::string> row;
         for (int i = 0; i < count; ++i) row.push_back(values[i] ? values[i] : "NULL");

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "engine_fixture.hpp"
+#include "postgres_test_server.hpp"
 
 namespace vamrules::tsql::testing {
 
@@ -179,10 +180,10 @@ const Form kForms[] = {
      R"(substr("Goods"."Goods_Name", 2, 3), upper("Goods"."Goods_No"), tsql_replace("Goods"."Goods_Name", )"
      R"('IR', '-') FROM "Goods" WHERE "Goods"."Goods_No" = 'G1' COLLATE "tsql")", "", {{"B1  Sh1", "2", "x", "hir", "G1", "Sh-t"}}},
     {"functions_on_numbers", "",
-     "SELECT STR(12.5, 6, 1), CONVERT(VARCHAR(10), UnitPrice), CAST(UnitPrice AS INT), ABS(-2), ROUND(2.675, 2), "
+     "SELECT STR(12.5, 6, 1), CONVERT(VARCHAR(10), MAX(UnitPrice)), CAST(MAX(UnitPrice) AS INT), ABS(-2), ROUND(2.675, 2), "
      "SUM(UnitPrice), MAX(Goods_No), MIN(Goods_No), COUNT(UnitPrice), AVG(UnitPrice) FROM Goods GROUP BY Brand HAVING Brand = 'B1'",
-     R"(SELECT tsql_str(12.5, 6, 1), tsql_cast("Goods"."UnitPrice", 'VARCHAR(10)', 4), )"
-     R"(tsql_cast("Goods"."UnitPrice", 'INT'), abs(-2), tsql_round(2.675, 2), )"
+     R"(SELECT tsql_str(12.5, 6, 1), tsql_cast(MAX("Goods"."UnitPrice"), 'VARCHAR(10)', 4), )"
+     R"(tsql_cast(MAX("Goods"."UnitPrice"), 'INT'), abs(-2), tsql_round(2.675, 2), )"
      R"(tsql_sum("Goods"."UnitPrice"), MAX("Goods"."Goods_No" COLLATE "tsql"), MIN("Goods"."Goods_No" )"
      R"(COLLATE "tsql"), COUNT("Goods"."UnitPrice"), tsql_avg("Goods"."UnitPrice", 4) FROM "Goods" GROUP BY )"
      R"("Goods"."Brand" COLLATE "tsql" HAVING "Goods"."Brand" = 'B1' COLLATE "tsql")", "", {{"  12.5", "10.5000", "10", "2", "2.680", "10.5", "g3", "G1", "1", "10.5"}}},
@@ -223,16 +224,22 @@ const Form kForms[] = {
      R"("tsql" AND "Goods"."Brand" COLLATE "tsql" IN ('B1', 'B2')) ORDER BY "Goods_No" COLLATE "tsql")", "", {{"G1"}}},
 };
 
-class StatementForms : public ::testing::TestWithParam<Form> {};
+class StatementForms : public ::testing::TestWithParam<std::tuple<Form, FixtureEngine>> {};
 
+// Every form gives the same rows on every engine; the printed text is checked for SQLite.
 TEST_P(StatementForms, PrintsAndRuns) {
-    const Form& form = GetParam();
-    EngineFixture e;
+    const auto& [form, engine] = GetParam();
+    if (engine == FixtureEngine::Postgres) {
+        VAMRULES_REQUIRE_POSTGRES();
+    }
+    EngineFixture e(engine);
     e.run(kSchema);
     e.run(form.setup);
     std::string printed = e.translate(form.tsql);
     if (std::getenv("TSQL_DUMP")) std::cout << form.name << ":\n  " << printed << "\n";
-    EXPECT_EQ(printed, form.sqlite);
+    if (engine == FixtureEngine::Sqlite) {
+        EXPECT_EQ(printed, form.sqlite);
+    }
     if (std::string(form.check).empty()) {
         EXPECT_EQ(e.rows(form.tsql), form.rows);
     } else {
@@ -241,8 +248,13 @@ TEST_P(StatementForms, PrintsAndRuns) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapter, StatementForms, ::testing::ValuesIn(kForms),
-                         [](const ::testing::TestParamInfo<Form>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Adapter, StatementForms,
+                         ::testing::Combine(::testing::ValuesIn(kForms),
+                                            ::testing::Values(FixtureEngine::Sqlite, FixtureEngine::Postgres)),
+                         [](const ::testing::TestParamInfo<std::tuple<Form, FixtureEngine>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == FixtureEngine::Postgres ? "_Postgres" : "_Sqlite");
+                         });
 
 }  // namespace
 

@@ -17,7 +17,7 @@ namespace vamrules::postgres {
 namespace {
 
 // Raise it together with tsql_support_version() in db/postgres/20_procedures.sql.
-constexpr int kSupportVersion = 1;
+constexpr int kSupportVersion = 2;
 
 constexpr const char* kArguments =
     "SELECT p.oid, a.name, a.mode, format_type(a.type, NULL), p.pronargdefaults, p.proretset "
@@ -110,6 +110,20 @@ void installSupport(Session& session) {
         }
         throw;
     }
+}
+
+// statement_timeout is in milliseconds; 0 means no limit on both sides.
+std::string timeoutSetting(int seconds) {
+    return "SET statement_timeout = " + std::to_string(static_cast<long long>(seconds) * 1000);
+}
+
+// Grouped rows come in the order of their groups, as from the server's stream aggregate and from
+// SQLite, not in a hash table's order: IDENTITY numbers of SELECT ... INTO follow that order.
+void prepareSession(Session& session, int commandTimeoutSeconds) {
+    session.exec("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 1; "
+                 "SET enable_hashagg = off; " +
+                 timeoutSetting(commandTimeoutSeconds));
+    installSupport(session);
 }
 
 std::vector<ResultSet> callProcedure(Session& session, std::string_view name, Parameters& parameters) {

@@ -5,6 +5,7 @@
 // ("@1", "@2", ... for calls written as text), INOUT and OUT parameters copied back afterwards.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,13 @@ class Session;
 // Installs db/postgres/*.sql in the current schema unless tsql_support_version() already gives
 // this build's version. Runs in a transaction of its own (the caller has none open).
 void installSupport(Session& session);
+
+// A new session made ready for the adapter: UTF-8, ISO dates, shortest exact floats, the default
+// command time-out, and the support objects (installSupport).
+void prepareSession(Session& session, int commandTimeoutSeconds);
+
+// "SET statement_timeout = ..." for a command time-out in seconds (0: no limit).
+std::string timeoutSetting(int seconds);
 
 // Errors as the server gives them: 2812 for an unknown procedure, 8144 for too many arguments,
 // 201 for a required one not supplied.

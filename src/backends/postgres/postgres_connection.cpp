@@ -30,18 +30,11 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-// statement_timeout is in milliseconds; 0 means no limit on both sides.
-std::string timeoutSetting(int seconds) {
-    return "SET statement_timeout = " + std::to_string(static_cast<long long>(seconds) * 1000);
-}
-
 }  // namespace
 
 std::shared_ptr<PostgresConnection> PostgresConnection::open(const std::string& url) {
     auto session = std::make_unique<Session>(url);
-    session->exec("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 1; " +
-                  timeoutSetting(30));
-    installSupport(*session);
+    prepareSession(*session, kDefaultCommandTimeout);
     return std::shared_ptr<PostgresConnection>(new PostgresConnection(std::move(session)));
 }
 

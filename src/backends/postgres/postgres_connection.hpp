@@ -48,7 +48,8 @@ private:
     std::unique_ptr<Session> session_;
     std::unique_ptr<PostgresCatalog> catalog_;
     std::unique_ptr<ScriptRunner> runner_;
-    int commandTimeout_ = 30;
+    static constexpr int kDefaultCommandTimeout = 30;  // seconds, as ADO's
+    int commandTimeout_ = kDefaultCommandTimeout;
 };
 
 }  // namespace vamrules::postgres
