@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "vamrules/connection.hpp"
+#include "vamrules/enums.hpp"
 
 namespace vamrules {
 
@@ -19,6 +20,13 @@ public:
     const std::string& Zone() const { return zone_; }
     void Operator(std::string_view value) { operator_ = value; }
     const std::string& Operator() const { return operator_; }
+
+    // Writes the stock records of one bill (sBillID, trimmed) or, when sBillID is empty, of every
+    // unposted bill of the module that matches sWhere (" AND ..." or empty), then marks the bills
+    // posted. blnIsUnPostBill writes the opposite quantities. False for a module that posts
+    // nothing; failures are raised again with "PostBill" and the step in their source.
+    bool PostBill(zelPostEnum postModule, std::string_view sBillID = {}, std::string_view sWhere = {},
+                  bool blnIsUnPostBill = false);
 
 private:
     std::string zone_ = "000";
