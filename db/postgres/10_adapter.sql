@@ -64,7 +64,7 @@ BEGIN
     RETURN NULL;
   END IF;
   WHILE i <= length(pattern) LOOP
-    c := substr(pattern COLLATE "C", i, 1);
+    c := substr(pattern COLLATE "C", i, 1) COLLATE "C";
     IF c = '%' THEN
       result := result || '.*';
     ELSIF c = '_' THEN
@@ -77,7 +77,7 @@ BEGIN
         result := result || '[' || replace(substr(pattern COLLATE "C", i + 1, closing - 1), '\', '\\') || ']';
         i := i + closing;
       END IF;
-    ELSIF c ~ '[].^$*+?(){}|\\[]' THEN
+    ELSIF c COLLATE "C" ~ '[].^$*+?(){}|\\[]' THEN
       result := result || '\' || c;
     ELSE
       result := result || c;

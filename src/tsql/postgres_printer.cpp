@@ -424,7 +424,14 @@ std::string PostgresPrinter::arithmetic(char op, const Typed& a, const Typed& b,
     return castTo("round(" + a.sql + ", " + std::to_string(scale + 2) + ") / " + b.sql, type);
 }
 
-std::string PostgresPrinter::concatenate(const Typed& a, const Typed& b) { return "(" + a.sql + " || " + b.sql + ")"; }
+// CHAR(n) keeps its blanks in a concatenation on the server; PostgreSQL drops them.
+std::string PostgresPrinter::concatenate(const Typed& a, const Typed& b) {
+    const auto padded = [](const Typed& t) {
+        bool fixed = (t.type.kind == TypeKind::Char || t.type.kind == TypeKind::NChar) && t.type.length > 0;
+        return fixed ? "rpad(" + t.sql + ", " + std::to_string(t.type.length) + ")" : t.sql;
+    };
+    return "(" + padded(a) + " || " + padded(b) + ")";
+}
 
 Typed PostgresPrinter::function(const Expr& call, std::vector<Typed>& args) {
     auto rule = std::find_if(kFunctions.begin(), kFunctions.end(),
@@ -471,8 +478,7 @@ std::string PostgresPrinter::convert(const Typed& value, const SqlType& to, bool
         case TypeKind::BigInt: {
             // The server cuts a fraction toward zero where PostgreSQL rounds.
             std::string number = value.sql;
-            if (from.isText()) number = castTo(number, "numeric");
-            if (!from.isInteger()) number = "trunc(" + number + ")";
+            if (!from.isInteger() && !from.isText()) number = "trunc(" + number + ")";  // text with a fraction fails
             if (to.kind == TypeKind::TinyInt) number = "tsql_tinyint(" + number + ")";
             return castTo(number, type);
         }
@@ -489,6 +495,10 @@ std::string PostgresPrinter::convert(const Typed& value, const SqlType& to, bool
             // explicit CAST cuts it, as on the server.
             if (assignment && from.isText()) return value.sql;
             return castTo(value.sql, type);
+        case TypeKind::SmallDateTime: {  // to the minute, 29.999 seconds and more rounding up
+            const std::string exact = from.isDateTime() ? value.sql : dateTime(value);
+            return castTo("date_trunc('minute', " + castTo(exact, "timestamp(3)") + " + interval '30.001 seconds')", type);
+        }
         default: return castTo(value.sql, type);
     }
 }

@@ -5,7 +5,7 @@
 // ("Name<TAB>VARCHAR(20)") and the table's name in the table's comment, where the catalog reads
 // them back. Text columns use the collation "tsql", which compares without regard to case;
 // NUMERIC results are cast to the server's result scale so that overflows fail as they do there.
-// The collation and the helper functions (tsql_str, tsql_replace, tsql_charindex, tsql_isnumeric)
+// The collation and the helper functions (tsql_str, tsql_replace, tsql_charindex, tsql_like, ...)
 // are installed in the database by the PostgreSQL backend.
 #pragma once
 

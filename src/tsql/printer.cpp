@@ -427,7 +427,8 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
         text += orderBy(*order, scope, result.columns, false);
     }
     if (s.top) text += " LIMIT " + expression(*s.top, Scope{}).sql;
-    if (limitInside) text = "SELECT * FROM (" + text + ")";
+    // A part of a UNION with its own TOP; every engine accepts, and PostgreSQL needs, the alias.
+    if (limitInside) text = "SELECT * FROM (" + text + ") AS \"tsql_top\"";
     result.sql = std::move(text);
     return result;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <utility>
 
 #include "vamrules/error.hpp"
 
@@ -50,6 +51,19 @@ std::string trimmedMessage(const char* text) {
 }
 
 }  // namespace
+
+std::string postgresErrorDescription(long number, std::string_view message) {
+    switch (number) {
+        case 8134: return "Divide by zero error encountered.";
+        case 8152: return "String or binary data would be truncated.";
+        case 8115:
+            for (const auto& [kind, type] : {std::pair{"smallint", "smallint"}, {"bigint", "bigint"}, {"integer", "int"}}) {
+                if (message.starts_with(kind)) return std::string("Arithmetic overflow error converting expression to data type ") + type + ".";
+            }
+            return "Arithmetic overflow error converting numeric to data type numeric.";
+        default: return std::string(message);
+    }
+}
 
 long postgresErrorNumber(std::string_view sqlstate, std::string_view message) {
     if (sqlstate.size() == 5 && sqlstate[0] == 'T') {
@@ -100,7 +114,8 @@ Result Session::checked(pg_result* raw) const {
     const char* primary = PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY);
     std::string message = trimmedMessage(primary ? primary : PQresultErrorMessage(result.get()));
     if (message.empty()) message = trimmedMessage(PQerrorMessage(conn_));
-    throw Error(postgresErrorNumber(state ? state : "", message), message, std::string(kEngineSource));
+    const long number = postgresErrorNumber(state ? state : "", message);
+    throw Error(number, postgresErrorDescription(number, message), std::string(kEngineSource));
 }
 
 Result Session::exec(const std::string& sql) { return checked(PQexec(handle(), sql.c_str())); }

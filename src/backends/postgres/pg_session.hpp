@@ -1,8 +1,8 @@
 // One libpq connection and the two ways the backend talks over it: text statements, and statements
 // with bound text parameters for its own fixed queries (values are never pasted into those).
-// Failures become Error values: the server's message as the description, "PostgreSQL" as the
-// source, and as the number the server's own for errors the T-SQL code knows by number (see
-// postgresErrorNumber), else the SQLSTATE packed as PostgreSQL packs it.
+// Failures become Error values with "PostgreSQL" as the source: the number and text of the T-SQL
+// error for the SQLSTATEs the T-SQL code knows by number (see postgresErrorNumber), else the
+// SQLSTATE packed as PostgreSQL packs it and the server's own message.
 #pragma once
 
 #include <memory>
@@ -28,6 +28,9 @@ using Result = std::unique_ptr<pg_result, ResultDeleter>;
 // (22012 division by zero is 8134, 22003 out of range is 8115, 22001 too long is 8152, ...);
 // any other is the SQLSTATE packed in six bits per character, as PostgreSQL does.
 long postgresErrorNumber(std::string_view sqlstate, std::string_view message);
+// The description of an error by that number: the server's own text for the arithmetic and
+// truncation errors the T-SQL code knows (8134, 8115, 8152), else PostgreSQL's message.
+std::string postgresErrorDescription(long number, std::string_view message);
 
 class Session {
 public:
