@@ -1,7 +1,7 @@
 -- Operators: 001 may use every code of every kind; 002 works for company C01 in warehouses W01
 -- and W09, for customers K001 and D001, suppliers G01 and G09 and the brand YS only.
--- Passwords are empty: a site sets them through its host application, which stores the scrambled
--- form with its own password alphabet and key.
+-- Passwords are empty here: a site sets them through its host application, which stores the
+-- scrambled form with its own password alphabet and key (60_validation.sql sets 001's).
 
 INSERT INTO [Right] (UserNo, UserName, Password) VALUES ('001', N'管理员', '')
 INSERT INTO [Right] (UserNo, UserName, Password) VALUES ('002', N'张敏', '')

@@ -77,9 +77,52 @@ const ClassInfo kCompare = MakeClass<Compare>("Compare", {
     Put<Compare, CompareTypeEnum>("CompareType", &Compare::CompareType),
 });
 
+// Validate: sWhere and sOther default to the empty text, lRight to True.
+std::vector<ParamSpec> CodeCheck(std::string code, bool withRight) {
+    std::vector<ParamSpec> params{Required(std::move(code)), Optional("sWhere", ""), Optional("sOther", "")};
+    if (withRight) params.push_back(Optional("lRight", true));
+    return params;
+}
+
 const ClassInfo kValidate = MakeClass<Validate>("Validate", {
     Connect<Validate>(),
     Put<Validate, std::string_view>("Operator", &Validate::Operator),
+    Method("CheckWarehouse", &Validate::CheckWarehouse, CodeCheck("sWarehouse_No", true)),
+    Method("CheckCompany", &Validate::CheckCompany, CodeCheck("sCompany_ID", true)),
+    Method("CheckCustomer", &Validate::CheckCustomer, CodeCheck("sCustomer_ID", true)),
+    Method("CheckSupply", &Validate::CheckSupply, CodeCheck("sSupply_No", true)),
+    Method("CheckBrand", &Validate::CheckBrand, CodeCheck("sBrand", false)),
+    Method("CheckReserve1", &Validate::CheckReserve1, CodeCheck("sReserve1", false)),
+    Method("CheckCategory", &Validate::CheckCategory, CodeCheck("sCategory", false)),
+    Method("CheckLocation", &Validate::CheckLocation, CodeCheck("sLocation", false)),
+    Method("CheckAddress", &Validate::CheckAddress,
+           {Required("sCustomer_ID"), Required("sAddressID"), Optional("sWhere", ""), Optional("sOther", "")}),
+    Method("CheckAddressBySupply", &Validate::CheckAddressBySupply,
+           {Required("sSupply_No"), Required("sAddressID"), Optional("sWhere", ""), Optional("sOther", "")}),
+    Method("CheckBillID", &Validate::CheckBillID,
+           {Required("sBillTable"), Required("sBillID"), Required("sBillIDValue"), Optional("sWhere", ""),
+            Optional("sOther", "")}),
+    Method("CheckGoods", &Validate::CheckGoods, CodeCheck("sGoods_No", true)),
+    Method("CheckColorLong", &Validate::CheckColorLong,
+           {Required("sEditText"), Required("rsGoods"), Required("rsDetail"), Required("sGoodsID"), Required("sFldName")}),
+    Method("ContentValidation", &Validate::ContentValidation, {Required("rsGoods"), Required("rsDetail"), Required("sGoodsID")}),
+    Method("DeleteEmptyRow", &Validate::DeleteEmptyRow, {Required("rsGoods"), Required("rsDetail"), Required("sGoodsID")}),
+    Method("IsValidForBillDate", &Validate::IsValidForBillDate,
+           {Required("nHisStockType"), Required("sIDValue"), Required("sBillDate")}),
+    Method("IsValidForBillDateByCustomerAccount", &Validate::IsValidForBillDateByCustomerAccount,
+           {Required("sCustomer_ID"), Required("sBillDate")}),
+    Method("IsValidForBillDateBySupplyAccount", &Validate::IsValidForBillDateBySupplyAccount,
+           {Required("sSupply_No"), Required("sBillDate")}),
+    Method("CheckUserNo", &Validate::CheckUserNo, {Required("sUserNo"), Required("sPassword")}),
+    Method("CheckGoodsColorID", &Validate::CheckGoodsColorID, {Required("sGoods_No"), Required("sColorID")}),
+    Method("CheckGoodsLong", &Validate::CheckGoodsLong, {Required("sGoods_No"), Required("sLong")}),
+    Method("CheckGoodsSize", &Validate::CheckGoodsSize, {Required("sGoods_No"), Required("sSize")}),
+    Method("CheckGoodsOfPurchase", &Validate::CheckGoodsOfPurchase, {Required("sPurchase_ID"), Required("sGoods_No")}),
+    Method("CheckGoodsOfPuRenotice", &Validate::CheckGoodsOfPuRenotice, {Required("sPuRenoticeID"), Required("sGoods_No")}),
+    Method("CheckGoodsOfRenotice", &Validate::CheckGoodsOfRenotice, {Required("sRenoticeID"), Required("sGoods_No")}),
+    Method("CheckGoodsOfArrival", &Validate::CheckGoodsOfArrival, {Required("sArrivalID"), Required("sGoods_No")}),
+    Method("CheckGoodsOfOrder", &Validate::CheckGoodsOfOrder, {Required("sOrderID"), Required("sGoods_No")}),
+    Method("ExistsGoodsOfBill", &Validate::ExistsGoodsOfBill, {Required("sGoods_No")}),
 });
 
 const ClassInfo kSaveData = MakeClass<SaveData>("SaveData", {

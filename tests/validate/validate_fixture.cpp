@@ -1,0 +1,67 @@
+// The validation tests' fixture; see validate_fixture.hpp.
+#include "validate_fixture.hpp"
+
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+
+#include "frame/shared_state.hpp"
+#include "refdb/reference_database.hpp"
+
+namespace vamrules::testing {
+
+// The engine suite's own tests are not part of this program; its engines are.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EngineTest);
+
+Settings samplePasswordSettings() {
+    const char* sourceDir = std::getenv("VAMRULES_SOURCE_DIR");
+    const std::filesystem::path root =
+        sourceDir ? std::filesystem::path(sourceDir) : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    const std::filesystem::path file = root / "db/sample/password_settings.json";
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    const nlohmann::json json = nlohmann::json::parse(in);
+    Settings settings;
+    settings.passwordAlphabet = json.at("alphabet").get<std::string>();
+    settings.passwordKey = json.at("key").get<std::string>();
+    return settings;
+}
+
+void ValidateTest::SetUp() {
+    static std::atomic<int> counter{0};
+    folder = std::filesystem::temp_directory_path() /
+             ("vamrules-validate-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::string url;
+    if (GetParam().server) {
+        VAMRULES_REQUIRE_POSTGRES();
+        schema = std::make_unique<PostgresTestSchema>();
+        url = schema->url();
+    } else {
+        url = GetParam().url(folder);
+    }
+    db = openConnection(url, ConnectionOptions{.create = true});
+    refdb::createReferenceDatabase(*db, {.sizeCount = 4, .sample = true});
+    presenter = std::make_shared<ui::HeadlessPresenter>();
+    frame::SetPresenter(presenter);
+    frame::SetSettings(samplePasswordSettings());
+    validate.Connect(db);
+}
+
+void ValidateTest::TearDown() {
+    frame::SetSharedConnection(nullptr);
+    frame::SetMainLockHint("");
+    frame::SetPresenter(nullptr);
+    frame::SetSettings(Settings{});
+    if (db) db->close();
+    schema.reset();
+    std::filesystem::remove_all(folder);
+}
+
+void ValidateTest::run(const std::string& tsql) const { db->execute(tsql); }
+
+}  // namespace vamrules::testing
