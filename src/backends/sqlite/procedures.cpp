@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "backends/sqlite/procedures_order_owe.hpp"
+#include "backends/sqlite/procedures_posting.hpp"
 #include "backends/sqlite/sqlite_error.hpp"
 #include "backends/sqlite/statement.hpp"
 #include "backends/sqlite/table_name.hpp"
@@ -152,6 +153,7 @@ ProcedureRegistry makeReferenceProcedures() {
     registry.add("p_DropTable", {{"@TableName"}, dropTable});
     registry.add("p_SetAndGet_Options", {{"@IsSet", "@Name", "@Data"}, setAndGetOptions});
     addOrderOweProcedures(registry);
+    addPostingProcedures(registry);
     return registry;
 }
 
