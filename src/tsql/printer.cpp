@@ -423,7 +423,6 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
     }
     if (s.having) text += " HAVING " + expression(*s.having, scope).sql;
     if (order && !order->empty()) {
-        scope.outputs = &result.columns;
         text += orderBy(*order, scope, result.columns, false);
     }
     if (s.top) text += " LIMIT " + expression(*s.top, Scope{}).sql;

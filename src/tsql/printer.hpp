@@ -96,9 +96,6 @@ protected:
     struct Scope {
         std::vector<Source> sources;
         const Scope* outer = nullptr;
-        const std::vector<OutputColumn>* outputs = nullptr;  // select-list names, for ORDER BY
-        // UPDATE ... FROM: references to the target's own name print as this alias instead.
-        std::string targetName, targetAlias;
     };
     struct QueryText {
         std::string sql;
