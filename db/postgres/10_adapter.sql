@@ -105,3 +105,49 @@ BEGIN
   END IF;
   RETURN x;
 END $$;
+
+-- ALTER TABLE tab <alteration> for ALTER COLUMN: PostgreSQL refuses to change the type of a column
+-- that a view reads, where the server lets the view read the changed column. The views that read
+-- the table are kept (text and comments), dropped, and made again after the change; a view
+-- column whose type changed keeps its name in its comment but no longer its old T-SQL type.
+CREATE OR REPLACE FUNCTION tsql_alter_column(tab regclass, alteration text)
+RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  v record;
+  kept record;
+  remade text[] := '{}';
+  statement text;
+BEGIN
+  CREATE TEMP TABLE IF NOT EXISTS tsql_view_comments (view_name text, column_name name, comment text, type text);
+  DELETE FROM tsql_view_comments;
+  FOR v IN
+    SELECT DISTINCT c.oid, c.relpersistence = 't' AS temporary,
+           CASE WHEN c.relpersistence = 't' THEN quote_ident(c.relname) ELSE c.oid::regclass::text END AS name
+    FROM pg_catalog.pg_depend d
+    JOIN pg_catalog.pg_rewrite r ON r.oid = d.objid
+    JOIN pg_catalog.pg_class c ON c.oid = r.ev_class
+    WHERE d.classid = 'pg_catalog.pg_rewrite'::regclass AND d.refobjid = tab AND c.oid <> tab AND c.relkind = 'v'
+  LOOP
+    remade := remade || format('CREATE %sVIEW %s AS %s', CASE WHEN v.temporary THEN 'TEMP ' ELSE '' END, v.name,
+                               pg_get_viewdef(v.oid));
+    IF obj_description(v.oid, 'pg_class') IS NOT NULL THEN
+      remade := remade || format('COMMENT ON VIEW %s IS %L', v.name, obj_description(v.oid, 'pg_class'));
+    END IF;
+    INSERT INTO tsql_view_comments
+      SELECT v.name, a.attname, col_description(v.oid, a.attnum), format_type(a.atttypid, a.atttypmod)
+      FROM pg_catalog.pg_attribute a
+      WHERE a.attrelid = v.oid AND a.attnum > 0 AND col_description(v.oid, a.attnum) IS NOT NULL;
+    EXECUTE format('DROP VIEW %s', v.name);
+  END LOOP;
+  EXECUTE format('ALTER TABLE %s %s', tab, alteration);
+  FOREACH statement IN ARRAY remade LOOP
+    EXECUTE statement;
+  END LOOP;
+  FOR kept IN SELECT * FROM tsql_view_comments LOOP
+    EXECUTE format('COMMENT ON COLUMN %s.%I IS %L', kept.view_name, kept.column_name,
+                   CASE WHEN kept.type = (SELECT format_type(a.atttypid, a.atttypmod) FROM pg_catalog.pg_attribute a
+                                          WHERE a.attrelid = kept.view_name::regclass AND a.attname = kept.column_name)
+                        THEN kept.comment ELSE split_part(kept.comment COLLATE "C", E'\t', 1) || E'\t' END);
+  END LOOP;
+  DELETE FROM tsql_view_comments;
+END $$;

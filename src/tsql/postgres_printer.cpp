@@ -695,10 +695,12 @@ void PostgresPrinter::printAlterColumn(const Statement& alter, Translation& out)
     const std::string tableName = objectName(alter.target);
     const std::string column = quote(changed->name);
     const std::string type = columnDeclaration(changed->name, change.type, change.typeText).substr(column.size() + 1);
-    std::string text = "ALTER TABLE " + tableName + " ALTER COLUMN " + column + " TYPE " + type + " USING " +
-                       convert(Typed{column, changed->type, {}, {}}, change.type, true) + ", ALTER COLUMN " + column +
-                       (change.notNull ? " SET NOT NULL" : " DROP NOT NULL");
-    out.steps.push_back(Step{std::move(text), false, {}});
+    // Through tsql_alter_column, which keeps the views that read the table working.
+    const std::string alteration = "ALTER COLUMN " + column + " TYPE " + type + " USING " +
+                                   convert(Typed{column, changed->type, {}, {}}, change.type, true) + ", ALTER COLUMN " +
+                                   column + (change.notNull ? " SET NOT NULL" : " DROP NOT NULL");
+    out.steps.push_back(
+        Step{"SELECT tsql_alter_column(" + quoteString(tableName) + ", " + quoteString(alteration) + ")", false, {}});
     out.atomic = true;
 }
 

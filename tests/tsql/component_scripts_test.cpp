@@ -11,6 +11,8 @@ namespace vamrules::tsql::testing {
 
 namespace {
 
+class ComponentScripts : public OnEngines {};
+
 constexpr const char* kSizes = R"(
 CREATE TABLE GoodsSize (Goods_No VARCHAR(15), FieldName VARCHAR(10), Size VARCHAR(10))
 CREATE VIEW vGoodsSize AS SELECT Goods_No, FieldName, Size FROM GoodsSize
@@ -19,8 +21,8 @@ CREATE TABLE Goods (Goods_No VARCHAR(15) PRIMARY KEY, Goods_Name VARCHAR(40))
 INSERT INTO Goods VALUES ('G1', 'Shirt'), ('G2', 'Pants')
 )";
 
-TEST(ComponentScripts, SizeColumnsBecomeSizeRows) {
-    EngineFixture e;
+TEST_P(ComponentScripts, SizeColumnsBecomeSizeRows) {
+    EngineFixture e(GetParam());
     e.run(kSizes);
     const std::string T = "##Z1201", N = "##Z1202";
     e.run("SELECT Goods_No,CAST('' AS VarChar(10)) AS Grade,ColorID,Long,SPACE(10) AS Size,"
@@ -51,11 +53,13 @@ TEST(ComponentScripts, SizeColumnsBecomeSizeRows) {
     EXPECT_EQ(e.rows("SELECT Goods_No, ColorID, Size, Quantity, S1 FROM " + N + " ORDER BY Goods_No, Size"),
               (Rows{{"G1", "RED", "M", "2", "NULL"}, {"G1", "RED", "S", "2", "NULL"}, {"G2", "BLUE", "30", "3", "NULL"},
                     {"G2", "BLUE", "34", "4", "NULL"}}));
-    EXPECT_EQ(e.native("SELECT COUNT(*) FROM sqlite_temp_master WHERE name = '" + T + "'"), (Rows{{"0"}}));
+    if (e.engine() == FixtureEngine::Sqlite) {  // how SQLite stores it
+        EXPECT_EQ(e.native("SELECT COUNT(*) FROM sqlite_temp_master WHERE name = '" + T + "'"), (Rows{{"0"}}));
+    }
 }
 
-TEST(ComponentScripts, QuantityOfAMillionDoesNotFitSixDigits) {
-    EngineFixture e;
+TEST_P(ComponentScripts, QuantityOfAMillionDoesNotFitSixDigits) {
+    EngineFixture e(GetParam());
     e.run("SELECT 'G1' AS Goods_No, CAST(1000000 AS NUMERIC(9,0)) AS S1 INTO ##Z1 ");
     try {
         e.run("ALTER TABLE ##Z1 ALTER COLUMN S1 NUMERIC(6,0)");
@@ -65,8 +69,8 @@ TEST(ComponentScripts, QuantityOfAMillionDoesNotFitSixDigits) {
     }
 }
 
-TEST(ComponentScripts, ComparisonTotalsSideBySide) {
-    EngineFixture e;
+TEST_P(ComponentScripts, ComparisonTotalsSideBySide) {
+    EngineFixture e(GetParam());
     e.run(kSizes);
     e.run("CREATE TABLE ##S (Goods_No VARCHAR(15), Grade VARCHAR(10), ColorID VARCHAR(10), Long VARCHAR(10), "
           "Size VARCHAR(10), Quantity NUMERIC(9,0))\n"
@@ -96,8 +100,8 @@ TEST(ComponentScripts, ComparisonTotalsSideBySide) {
     EXPECT_EQ(sets[0].fields[7].precision, 38);
 }
 
-TEST(ComponentScripts, TolerancePercentagesHaveTwoDecimals) {
-    EngineFixture e;
+TEST_P(ComponentScripts, TolerancePercentagesHaveTwoDecimals) {
+    EngineFixture e(GetParam());
     e.run("CREATE TABLE ##R (Goods_No VARCHAR(15), PurchaseQt INT, PuReceiptQt INT, CurrPuReceiptQt INT, OverStepQt INT)\n"
           "INSERT INTO ##R VALUES ('G1', 110, 0, 116, 6), ('G2', 100, 50, 55, 5), ('G3', 0, 0, 3, 3), ('G4', NULL, 0, 2, 2)");
     const std::string f = "0.05";
@@ -110,8 +114,8 @@ TEST(ComponentScripts, TolerancePercentagesHaveTwoDecimals) {
               (Rows{{"G1", "6", "0.05"}, {"G3", "3", "0.00"}, {"G4", "2", "NULL"}}));  // no purchase: limit 0, no percentage
 }
 
-TEST(ComponentScripts, StockCodesNumberedFromTheLastCode) {
-    EngineFixture e;
+TEST_P(ComponentScripts, StockCodesNumberedFromTheLastCode) {
+    EngineFixture e(GetParam());
     e.run("CREATE TABLE HStock (StockCode VARCHAR(15), Warehouse_No VARCHAR(10), Goods_No VARCHAR(15), Grade VARCHAR(10), "
           "Quantity INT)\n"
           "SELECT 'W1' AS ItemID, 'G1' AS Goods_No, 'A' AS Grade, 3 AS S1 INTO ##D UNION ALL SELECT 'W1', 'G2', 'A', 4");
@@ -127,8 +131,8 @@ TEST(ComponentScripts, StockCodesNumberedFromTheLastCode) {
               (Rows{{"A01X00000000043"}}));
 }
 
-TEST(ComponentScripts, StagedRowsCopiedWithNewIds) {
-    EngineFixture e;
+TEST_P(ComponentScripts, StagedRowsCopiedWithNewIds) {
+    EngineFixture e(GetParam());
     e.run("CREATE TABLE PurchaseGoods (Purchase_ID VARCHAR(10), PurchaseGoodsID VARCHAR(13), Goods_No VARCHAR(15), "
           "Quantity INT)\nINSERT INTO PurchaseGoods VALUES ('P9', 'P9001', 'G0', 1)\n"
           "SELECT * INTO ##Stage FROM PurchaseGoods WHERE 1=2\n"
@@ -141,6 +145,8 @@ TEST(ComponentScripts, StagedRowsCopiedWithNewIds) {
     e.run("INSERT INTO PurchaseGoods\r\n SELECT *\r\n FROM ##Stage\r\n");
     EXPECT_EQ(e.rows("SELECT * FROM PurchaseGoods"), (Rows{{"P9", "P9001", "G1", "2"}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ComponentScripts, allEngines(), engineParamName);
 
 }  // namespace
 

@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "backends/sqlite/script_runner.hpp"
+#include "postgres_test_server.hpp"
 
 namespace vamrules::tsql::testing {
 
@@ -56,5 +59,21 @@ private:
 };
 
 Rows textRows(const sqlite::ResultSet& set);
+
+// Adapter tests that run on every engine: TEST_P on a fixture derived from OnEngines, each making
+// EngineFixture e(GetParam()), instantiated as
+// INSTANTIATE_TEST_SUITE_P(Engines, Suite, allEngines(), engineParamName).
+class OnEngines : public ::testing::TestWithParam<FixtureEngine> {
+protected:
+    void SetUp() override {
+        if (GetParam() == FixtureEngine::Postgres) {
+            VAMRULES_REQUIRE_POSTGRES();
+        }
+    }
+};
+inline auto allEngines() { return ::testing::Values(FixtureEngine::Sqlite, FixtureEngine::Postgres); }
+inline std::string engineParamName(const ::testing::TestParamInfo<FixtureEngine>& info) {
+    return info.param == FixtureEngine::Postgres ? "Postgres" : "Sqlite";
+}
 
 }  // namespace vamrules::tsql::testing

@@ -16,7 +16,7 @@ namespace vamrules::postgres {
 namespace {
 
 bool changesSchema(const std::string& sql) {
-    for (const std::string_view verb : {"CREATE ", "ALTER ", "DROP ", "COMMENT "}) {
+    for (const std::string_view verb : {"CREATE ", "ALTER ", "DROP ", "COMMENT ", "SELECT tsql_alter_column("}) {
         if (sql.starts_with(verb)) return true;
     }
     return false;
