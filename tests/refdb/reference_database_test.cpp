@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "postgres_test_server.hpp"
 #include "refdb/size_placeholders.hpp"
 #include "vamrules/connection.hpp"
 #include "vamrules/error.hpp"
@@ -21,10 +22,17 @@
 namespace vamrules::refdb {
 namespace {
 
-std::shared_ptr<Connection> newDatabase(int sizeCount, bool sample) {
-    auto connection = openConnection("sqlite::memory:");
-    createReferenceDatabase(*connection, {.sizeCount = sizeCount, .sample = sample});
-    return connection;
+enum class Engine { Sqlite, Postgres };
+
+// A new reference database: SQLite in memory, or a schema of its own on the PostgreSQL test
+// server, dropped when the last copy of the returned connection goes.
+std::shared_ptr<Connection> newDatabase(int sizeCount, bool sample, Engine engine = Engine::Sqlite) {
+    using Held = std::pair<std::unique_ptr<vamrules::testing::PostgresTestSchema>, std::shared_ptr<Connection>>;
+    auto held = std::make_shared<Held>();
+    if (engine == Engine::Postgres) held->first = std::make_unique<vamrules::testing::PostgresTestSchema>();
+    held->second = openConnection(held->first ? held->first->url() : "sqlite::memory:");
+    createReferenceDatabase(*held->second, {.sizeCount = sizeCount, .sample = sample});
+    return std::shared_ptr<Connection>(held, held->second.get());
 }
 
 std::vector<std::string> columnsOf(Connection& connection, const std::string& object) {
@@ -75,11 +83,21 @@ std::map<std::string, std::vector<std::string>> documentedObjects(int sizeCount)
     return objects;
 }
 
-class ReferenceDatabase : public testing::TestWithParam<int> {};
+// Every engine, with several size counts.
+class ReferenceDatabase : public ::testing::TestWithParam<std::tuple<Engine, int>> {
+protected:
+    void SetUp() override {
+        if (engine() == Engine::Postgres) {
+            VAMRULES_REQUIRE_POSTGRES();
+        }
+    }
+    Engine engine() const { return std::get<0>(GetParam()); }
+    int sizeCount() const { return std::get<1>(GetParam()); }
+};
 
 TEST_P(ReferenceDatabase, HoldsEveryDocumentedObjectWithItsColumns) {
-    const int sizeCount = GetParam();
-    auto db = newDatabase(sizeCount, false);
+    const int sizeCount = this->sizeCount();
+    auto db = newDatabase(sizeCount, false, engine());
     const auto documented = documentedObjects(sizeCount);
     std::set<std::string> created;
     for (const auto& object : referenceObjects()) created.insert(object.name);
@@ -92,8 +110,8 @@ TEST_P(ReferenceDatabase, HoldsEveryDocumentedObjectWithItsColumns) {
 }
 
 TEST_P(ReferenceDatabase, StartsWithItsOptions) {
-    const int sizeCount = GetParam();
-    auto db = newDatabase(sizeCount, false);
+    const int sizeCount = this->sizeCount();
+    auto db = newDatabase(sizeCount, false, engine());
     EXPECT_EQ(db->query("SELECT Data FROM SysOption WHERE Name = 'SizeCount'").value("Data").toText(),
               std::to_string(sizeCount));
     EXPECT_EQ(db->query("SELECT Data FROM SysOption WHERE Name = 'SelectLockTypeByMain'").value("Data").toText(), "");
@@ -107,7 +125,7 @@ TEST_P(ReferenceDatabase, StartsWithItsOptions) {
 // With the sample loaded every view answers with rows, and the sample's cross references hold:
 // each query counts the rows that break one rule, and must find none.
 TEST_P(ReferenceDatabase, SampleCompanyIsCoherent) {
-    auto db = newDatabase(GetParam(), true);
+    auto db = newDatabase(sizeCount(), true, engine());
     for (const auto& object : referenceObjects()) {
         if (object.view) {
             EXPECT_GT(countOf(*db, "SELECT COUNT(*) FROM " + object.name), 0) << object.name;
@@ -139,7 +157,7 @@ TEST_P(ReferenceDatabase, SampleCompanyIsCoherent) {
             "SELECT COUNT(*) FROM " + goods + " B INNER JOIN " + detail + " C ON B." + goodsId + " = C." + goodsId +
                 " WHERE NOT EXISTS (SELECT * FROM vGoodsColorLong V WHERE V.Goods_No = B.Goods_No AND V.ColorID = C.ColorID AND V.Long = C.Long)",
             // a goods row's quantity is the sum of its detail rows
-            "SELECT COUNT(*) FROM " + goods + " B WHERE Quantity <> (SELECT SUM(" + sizeSum(GetParam()) + ") FROM " + detail +
+            "SELECT COUNT(*) FROM " + goods + " B WHERE Quantity <> (SELECT SUM(" + sizeSum(sizeCount()) + ") FROM " + detail +
                 " C WHERE C." + goodsId + " = B." + goodsId + ")",
         };
         for (const auto& query : broken) EXPECT_EQ(countOf(*db, query), 0) << query;
@@ -167,7 +185,7 @@ TEST_P(ReferenceDatabase, SampleCompanyIsCoherent) {
     };
     for (const auto& query : brokenReferences) EXPECT_EQ(countOf(*db, query), 0) << query;
     // The stock ledgers hold the opening snapshot plus what the posted bills moved, size by size.
-    const int n = GetParam();
+    const int n = sizeCount();
     const auto sizes = [n](const char* sign) {
         return expandSizePlaceholders(", {FOR_EACH_SIZE ,}" + std::string(sign) + "ISNULL(S{N},0) AS S{N}{END_FOR_EACH_SIZE}", n);
     };
@@ -197,7 +215,12 @@ TEST_P(ReferenceDatabase, SampleCompanyIsCoherent) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SizeCounts, ReferenceDatabase, testing::Values(10, 3, 1));
+INSTANTIATE_TEST_SUITE_P(SizeCounts, ReferenceDatabase,
+                         ::testing::Combine(::testing::Values(Engine::Sqlite, Engine::Postgres), ::testing::Values(10, 3, 1)),
+                         [](const ::testing::TestParamInfo<std::tuple<Engine, int>>& info) {
+                             return std::string(std::get<0>(info.param) == Engine::Postgres ? "Postgres" : "Sqlite") +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 // Keys hold: the second insert of the same id fails, for heads, goods rows, detail rows (id, colour
 // and length), stock records, options and rights.
