@@ -156,6 +156,11 @@ const ClassInfo kRules = MakeClass<Rules>("Rules", {
 
 const ClassInfo kBusiness = MakeClass<Business>("Business", {
     Connect<Business>(),
+    Method("ShowWareOutBill", &Business::ShowWareOutBill, {Required("sCustomer_ID"), Required("sGoods_No")}),
+    Method("ShowWareOutBillByColor", &Business::ShowWareOutBillByColor,
+           {Required("sCustomer_ID"), Required("sGoods_No"), Required("sColorID")}),
+    Method("ShowShopReturnBill", &Business::ShowShopReturnBill,
+           {Required("sCustomer_ID"), Required("sGoods_No"), Optional("sColorID", "")}),
 });
 
 const ClassInfo kUpdateJoinInfoData = MakeClass<UpdateJoinInfoData>("UpdateJoinInfoData", {
