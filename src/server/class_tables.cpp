@@ -137,16 +137,32 @@ const ClassInfo kPost = MakeClass<Post>("Post", {
     Connect<Post>(),
     Put<Post, std::string_view>("Zone", &Post::Zone),
     Put<Post, std::string_view>("Operator", &Post::Operator),
+    Method("PostBill", &Post::PostBill,
+           {Required("postModule"), Optional("sBillID", ""), Optional("sWhere", ""), Optional("blnIsUnPostBill", false)}),
 });
 
 const ClassInfo kCalcData = MakeClass<CalcData>("CalcData", {
     Connect<CalcData>(),
     Put<CalcData, std::string_view>("Operator", &CalcData::Operator),
     Put<CalcData, std::string_view>("Zone", &CalcData::Zone),
+    Method("GetOrderData", &CalcData::GetOrderData, {Required("sOrderID"), Required("aGoodsID")}),
+    Method("LoadBill", &CalcData::LoadBill,
+           {Required("sDataTable"), Required("sJoinID"), Required("sGoodsID"), Required("sGoodsOutFld"), Required("rsGoods"),
+            Required("rsDetail")}),
+    Method("SaveStock", &CalcData::SaveStock,
+           {Required("sStockTable"), Optional("sEndDate", "1900-01-01"), Optional("nStockType", 1), Optional("nIdType", 1)}),
+    Method("GetUsableStock", &CalcData::GetUsableStock,
+           {Required("sDataTable"), Optional("nSpID", 0), Optional("sWarehouse_No", ""), Optional("sWarehouseTable", ""),
+            Optional("sGoods_No", ""), Optional("sGoodsTable", ""), Optional("sSortingID", ""), Optional("sApplyOutID", ""),
+            Optional("sWareLoadOutID", "")}),
 });
 
 const ClassInfo kGetData = MakeClass<GetData>("GetData", {
     Connect<GetData>(),
+    Method("GetSubscriptionBalance", &GetData::GetSubscriptionBalance,
+           {Required("sCustomer_ID"), Required("sDate"), Optional("sCompany_ID", "")}),
+    Method("GetUsableSubscriptionBalance", &GetData::GetUsableSubscriptionBalance,
+           {Required("sCustomer_ID"), Required("sDate"), Optional("sSortingID", "")}),
 });
 
 const ClassInfo kRules = MakeClass<Rules>("Rules", {
@@ -165,6 +181,8 @@ const ClassInfo kBusiness = MakeClass<Business>("Business", {
 
 const ClassInfo kUpdateJoinInfoData = MakeClass<UpdateJoinInfoData>("UpdateJoinInfoData", {
     Connect<UpdateJoinInfoData>(),
+    Method("UpdateGoodsDetailInfo", &UpdateJoinInfoData::UpdateGoodsDetailInfo,
+           {Required("rsGoods"), Required("rsDetail"), Required("sJoinGoodsID")}),
 });
 
 }  // namespace
