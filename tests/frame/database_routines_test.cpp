@@ -1,5 +1,6 @@
-// The routines that run SQL, against a real SQLite database: size count, size columns to rows,
-// scratch names, next bill codes, the server date and options.
+// The routines that run SQL, against every engine (SQLite in memory, a schema of the PostgreSQL test
+// server): size count, size columns to rows, scratch names, next bill codes, the server date and
+// options.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -10,19 +11,29 @@
 #include "frame/shared_state.hpp"
 #include "frame/size_columns.hpp"
 #include "frame/statements.hpp"
+#include "postgres_test_server.hpp"
 #include "vamrules/error.hpp"
 
 namespace vamrules::frame {
 namespace {
 
-class DatabaseRoutines : public ::testing::Test {
+enum class Engine { Sqlite, Postgres };
+
+class DatabaseRoutines : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
-        SetSharedConnection(openConnection("sqlite::memory:"));
+        if (GetParam() == Engine::Postgres) {
+            VAMRULES_REQUIRE_POSTGRES();
+            schema_ = std::make_unique<vamrules::testing::PostgresTestSchema>();
+        }
+        SetSharedConnection(openConnection(schema_ ? schema_->url() : "sqlite::memory:"));
         frame::Run("CREATE TABLE SysOption (Name VARCHAR(50) NOT NULL PRIMARY KEY, Data VARCHAR(255) NULL)");
         setSizeCount(3);
     }
-    void TearDown() override { SetSharedConnection(nullptr); }
+    void TearDown() override {
+        SetSharedConnection(nullptr);
+        schema_.reset();
+    }
 
     static void setSizeCount(int n) {
         frame::Run("DELETE FROM SysOption WHERE Name = 'SizeCount'");
@@ -47,9 +58,12 @@ protected:
         }
         return lines;
     }
+
+private:
+    std::unique_ptr<vamrules::testing::PostgresTestSchema> schema_;
 };
 
-TEST_F(DatabaseRoutines, ListsAskTheDatabaseForTheSlotCountAndMayGetNone) {
+TEST_P(DatabaseRoutines, ListsAskTheDatabaseForTheSlotCountAndMayGetNone) {
     EXPECT_EQ(GetSizeCount(1), 3);
     EXPECT_EQ(SizeColumnList(), ",S1,S2,S3");
     setSizeCount(0);
@@ -72,7 +86,7 @@ protected:
     std::string table;
 };
 
-TEST_F(SizeRows, EachNamedNonZeroSizeBecomesARowAndTheOldTableGoes) {
+TEST_P(SizeRows, EachNamedNonZeroSizeBecomesARowAndTheOldTableGoes) {
     frame::Run("INSERT INTO " + table + " VALUES ('A','1','01','170',7,'red',NULL,NULL,2,0,NULL)");
     frame::Run("INSERT INTO " + table + " VALUES ('B','2','02','175',8,'blue',NULL,NULL,NULL,5,1)");
     const std::string before = table;
@@ -88,7 +102,7 @@ TEST_F(SizeRows, EachNamedNonZeroSizeBecomesARowAndTheOldTableGoes) {
               (std::vector<std::string>{"A|01|S|2|1|170|-1|-|-1", "B|02|L|1|2|175|-1|-|-1"}));
 }
 
-TEST_F(SizeRows, OnlyZeroOrNullQuantitiesGiveAnEmptyTable) {
+TEST_P(SizeRows, OnlyZeroOrNullQuantitiesGiveAnEmptyTable) {
     frame::Run("INSERT INTO " + table + " VALUES ('A','1','01','170',7,'red',NULL,NULL,0,NULL,0)");
     const std::string before = table;
     SizeColumnsToRows(table);
@@ -97,14 +111,14 @@ TEST_F(SizeRows, OnlyZeroOrNullQuantitiesGiveAnEmptyTable) {
     EXPECT_TRUE(rows("SELECT * FROM " + table).empty());
 }
 
-TEST_F(SizeRows, AnEmptyTableIsLeftAsItIs) {
+TEST_P(SizeRows, AnEmptyTableIsLeftAsItIs) {
     const std::string before = table;
     SizeColumnsToRows(table);
     EXPECT_EQ(table, before);
     EXPECT_TRUE(tableExists(table));
 }
 
-TEST_F(DatabaseRoutines, ScratchNamesAreNotDrawnTwiceOnAConnection) {
+TEST_P(DatabaseRoutines, ScratchNamesAreNotDrawnTwiceOnAConnection) {
     std::set<std::string> names;
     for (int i = 0; i < 1000; ++i) names.insert(NewScratchTableName());
     EXPECT_EQ(names.size(), 1000u);
@@ -114,7 +128,7 @@ TEST_F(DatabaseRoutines, ScratchNamesAreNotDrawnTwiceOnAConnection) {
     EXPECT_FALSE(tableExists(name));
 }
 
-TEST_F(DatabaseRoutines, NextBillIdCountsOnFromTheGreatestCodeUnderThePrefix) {
+TEST_P(DatabaseRoutines, NextBillIdCountsOnFromTheGreatestCodeUnderThePrefix) {
     frame::Run("CREATE TABLE Stock (StockID VARCHAR(20))");
     frame::Run("INSERT INTO Stock VALUES ('000000041'),('000000009'),('001999999'),('O''x0001')");
     struct Case {
@@ -133,11 +147,17 @@ TEST_F(DatabaseRoutines, NextBillIdCountsOnFromTheGreatestCodeUnderThePrefix) {
     EXPECT_THROW(NextBillID("Stock;DROP TABLE Stock", "StockID", "0", 6), Error);
 }
 
-TEST_F(DatabaseRoutines, ServerDateAndOptions) {
+TEST_P(DatabaseRoutines, ServerDateAndOptions) {
     EXPECT_TRUE(std::regex_match(GetServerDate(nullptr), std::regex(R"(\d{4}-\d{2}-\d{2})")));
     EXPECT_EQ(GetOption("SizeCount"), "3");
     EXPECT_EQ(GetOption("NoSuchOption"), "");
 }
+
+std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
+    return info.param == Engine::Postgres ? "Postgres" : "Sqlite";
+}
+INSTANTIATE_TEST_SUITE_P(Engines, DatabaseRoutines, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, SizeRows, ::testing::Values(Engine::Sqlite, Engine::Postgres), engineName);
 
 }  // namespace
 }  // namespace vamrules::frame
