@@ -71,4 +71,4 @@ BEGIN
   END IF;
 END $$;
 
-CREATE OR REPLACE FUNCTION tsql_support_version() RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT 4 $$;
+CREATE OR REPLACE FUNCTION tsql_support_version() RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT 5 $$;

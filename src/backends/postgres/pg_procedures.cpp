@@ -17,7 +17,7 @@ namespace vamrules::postgres {
 namespace {
 
 // Raise it together with tsql_support_version() in db/postgres/20_procedures.sql.
-constexpr int kSupportVersion = 4;
+constexpr int kSupportVersion = 5;
 
 constexpr const char* kArguments =
     "SELECT p.oid, a.name, a.mode, format_type(a.type, NULL), p.pronargdefaults, p.proretset "
