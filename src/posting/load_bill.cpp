@@ -13,16 +13,11 @@
 #include "frame/size_columns.hpp"
 #include "frame/sql_text.hpp"
 #include "frame/statements.hpp"
+#include "posting/trimmed.hpp"
 #include "vamrules/calc_data.hpp"
 
 namespace vamrules {
 namespace {
-
-std::string TrimmedText(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 
 std::vector<std::string> KeyColumns(const std::string& joinId) {
     const auto comma = joinId.find(',');
@@ -34,9 +29,9 @@ std::vector<std::string> KeyColumns(const std::string& joinId) {
 std::string KeyFilter(const std::vector<std::string>& keys, const Recordset& source, bool trim) {
     std::string filter;
     for (const std::string& key : keys) {
-        const std::string value = source.value(TrimmedText(key)).toText();
-        filter += (filter.empty() ? "" : " AND ") + (trim ? TrimmedText(key) : key) + " = " +
-                  frame::Quoted(trim ? TrimmedText(value) : value);
+        const std::string value = source.value(posting::Trimmed(key)).toText();
+        filter += (filter.empty() ? "" : " AND ") + (trim ? posting::Trimmed(key) : key) + " = " +
+                  frame::Quoted(trim ? posting::Trimmed(value) : value);
     }
     return filter;
 }
@@ -48,7 +43,7 @@ bool CalcData::LoadBill(std::string_view sDataTable, std::string_view sJoinID, s
     const std::string table = frame::CheckedName(sDataTable, "sDataTable");
     const std::string joinId = frame::CheckedNameList(sJoinID, "sJoinID");
     const std::vector<std::string> keys = KeyColumns(joinId);
-    const std::string goodsOut = TrimmedText(sGoodsOutFld).empty() ? std::string()
+    const std::string goodsOut = posting::Trimmed(sGoodsOutFld).empty() ? std::string()
                                                                     : "," + frame::CheckedNameList(sGoodsOutFld, "sGoodsOutFld");
 
     Recordset goodsSource = frame::Open("SELECT " + joinId + goodsOut + " FROM " + table, CursorType::Static, LockType::ReadOnly);

@@ -9,21 +9,11 @@
 #include "frame/shared_state.hpp"
 #include "frame/sql_text.hpp"
 #include "frame/statements.hpp"
+#include "posting/trimmed.hpp"
 #include "vamrules/calc_data.hpp"
 #include "vamrules/error.hpp"
 
 namespace vamrules {
-namespace {
-
-std::string TrimmedGoodsNumber(const Variant& element) {
-    const std::string text = element.toText();
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-}  // namespace
-
 std::string CalcData::GetOrderData(std::string_view sOrderID, std::vector<Variant>& aGoodsID) {
     return frame::EmptyTextOnError([&](frame::Step& step) {
         step = 1;
@@ -33,7 +23,7 @@ std::string CalcData::GetOrderData(std::string_view sOrderID, std::vector<Varian
         frame::Run("SELECT TOP 0 Goods_No INTO " + goodsList + " FROM Goods WITH (NOLOCK)");
         for (const Variant& element : aGoodsID) {
             step = 3;
-            const std::string goodsNo = TrimmedGoodsNumber(element);
+            const std::string goodsNo = posting::Trimmed(element.toText());
             // A goods number is a code: one carrying a quote is no goods number, and the call fails.
             if (goodsNo.find('\'') != std::string::npos) {
                 throw Error(errc::kInvalidArgument, "GetOrderData: '" + goodsNo + "' is not a goods number", "GetOrderData");

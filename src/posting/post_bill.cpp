@@ -7,23 +7,17 @@
 
 #include "frame/errors.hpp"
 #include "frame/scratch_tables.hpp"
-#include "frame/shared_state.hpp"
 #include "frame/size_columns.hpp"
 #include "frame/sql_text.hpp"
 #include "frame/statements.hpp"
 #include "frame/string_builder.hpp"
 #include "posting/posting_modules.hpp"
+#include "posting/trimmed.hpp"
 #include "posting/write_stock.hpp"
 #include "vamrules/post.hpp"
 
 namespace vamrules {
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // The bills one call posts: the module pass's tables, one bill or all unposted ones under `where`.
 struct PostingSelection {
@@ -81,7 +75,7 @@ bool Post::PostBill(zelPostEnum postModule, std::string_view sBillID, std::strin
         const std::string postingTable = frame::NewScratchTableName();
         step = 3;
         const std::string serverDate = frame::GetServerDate(nullptr);
-        const std::string billId(Trimmed(sBillID));
+        const std::string billId = posting::Trimmed(sBillID);
         const int sign = blnIsUnPostBill ? -1 : 1;
 
         std::string headUpdate;
