@@ -200,7 +200,4 @@ INSTANTIATE_TEST_SUITE_P(Engines, BillListTest, ::testing::ValuesIn(testEngines(
 
 }  // namespace
 
-// The engine fixture library instantiates its own suite, which this program does not use.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EngineTest);
-
 }  // namespace vamrules::testing

@@ -25,9 +25,6 @@ FieldDefinition FieldOf(std::string name, DataType type, int size) {
 
 }  // namespace
 
-// The engine fixture library instantiates the shared engine suite; this program adds no test to it.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EngineTest);
-
 BillTables Kind(const std::string& head) { return {head, head + "ID", head + "Goods", head + "Detail", head + "GoodsID"}; }
 
 HostBill::HostBill(const std::string& goodsKey, const std::string& billId, const std::vector<Line>& lines,

@@ -78,6 +78,4 @@ std::vector<Engine> testEngines() {
 
 std::string engineName(const ::testing::TestParamInfo<Engine>& info) { return info.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Engines, EngineTest, ::testing::ValuesIn(testEngines()), engineName);
-
 }  // namespace vamrules::testing

@@ -13,9 +13,6 @@
 
 namespace vamrules::testing {
 
-// The engine suite's own tests are not part of this program; its engines are.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EngineTest);
-
 Settings samplePasswordSettings() {
     const char* sourceDir = std::getenv("VAMRULES_SOURCE_DIR");
     const std::filesystem::path root =
