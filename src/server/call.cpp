@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/text_case.hpp"
 #include "vamrules/connection.hpp"
 #include "vamrules/json.hpp"
 
@@ -104,7 +105,9 @@ CallReport CallOn(Object& object, std::string_view memberName, const CallRequest
     if (!request.database.empty()) connection = openConnection(request.database);
 
     std::string events;
-    object.adviseAll([&events](std::string_view event, std::vector<Recordset*> rows) {
+    object.adviseAll([&events, &request](std::string_view event, std::vector<Recordset*> rows) {
+        for (const EventChange& change : request.eventChanges)
+            if (!rows.empty() && detail::equalsNoCase(change.event, event)) rows.back()->setValue(change.field, Variant(change.value));
         events += (events.empty() ? "" : ",") + std::string("{\"name\":") + jsonString(event) +
                   ",\"row\":" + (rows.empty() ? std::string("null") : rowJson(*rows.back())) + "}";
     });

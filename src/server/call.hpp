@@ -15,6 +15,14 @@
 
 namespace vamrules::server {
 
+// A script's event handler: every time the object raises `event`, `field` of the row it passes
+// is set to `value` (converted to the field's type) before the row is recorded.
+struct EventChange {
+    std::string event;
+    std::string field;
+    std::string value;
+};
+
 struct CallRequest {
     std::string target;    // "Class.Member"
     std::string database;  // a connection URL; empty: the member runs without Connect
@@ -22,6 +30,7 @@ struct CallRequest {
     std::vector<std::pair<std::string, std::string>> textArguments;   // NAME=TEXT
     std::vector<std::pair<std::string, std::string>> jsonArguments;   // NAME=JSON (numbers, booleans, null, arrays)
     std::vector<std::pair<std::string, std::string>> recordsetFiles;  // NAME=FILE.json, written back after the call
+    std::vector<EventChange> eventChanges;                            // --on EVENT:FIELD=VALUE
 };
 
 struct CallReport {

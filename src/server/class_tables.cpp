@@ -131,6 +131,32 @@ const ClassInfo kSaveData = MakeClass<SaveData>("SaveData", {
     Put<SaveData, std::int32_t>("MinProgress", &SaveData::MinProgress),
     Get<SaveData, std::int32_t>("MaxProgress", &SaveData::MaxProgress),
     Put<SaveData, std::int32_t>("MaxProgress", &SaveData::MaxProgress),
+    Method("SaveGoodsData", &SaveData::SaveGoodsData,
+           {Required("rsGoods"), Required("sMainIDName"), Required("sMainIDValue"), Required("sGoodsIDName"), Required("sDataTable")}),
+    Method("SaveBoxData", &SaveData::SaveBoxData, {Required("rsBoxData"), Required("sMainIDValue"), Optional("sIDName", "AccBillNo")}),
+    Method("SavePMData", &SaveData::SavePMData, {Required("rsPmData"), Required("sMainIDValue"), Required("sIDName")}),
+    Method("SavePmDataEx", &SaveData::SavePmDataEx,
+           {Required("rsPmData"), Required("sMainIDValue"), Required("sIDName"), Required("sDataTable")}),
+    Method("SaveBillBoxDetail", &SaveData::SaveBillBoxDetail,
+           {Required("rsBillBoxDetail"), Required("sMainIDValue"), Required("sIDName"), Required("sDataTable")}),
+    Method("SaveDetailData", &SaveData::SaveDetailData,
+           {Required("rsDetail"), Required("sMainIDValue"), Required("sGoodsIDName"), Required("sDataTable")}),
+    Method("SaveDataBySingle", &SaveData::SaveDataBySingle, {Required("rs"), Required("sDataTable"), Optional("sDeleteWhere", "")}),
+    Method("BuildGoodsDataTable", &SaveData::BuildGoodsDataTable,
+           {Required("rsGoods"), Required("sMainIDName"), Required("sMainIDValue"), Required("sGoodsIDName"), Required("sGoodsTable")}),
+    Method("BuildDetailDataTable", &SaveData::BuildDetailDataTable,
+           {Required("rsDetail"), Required("sMainIDValue"), Required("sGoodsIDName"), Required("sDetailTable")}),
+    Method("BuildPmDataTable", &SaveData::BuildPmDataTable,
+           {Required("rsPmData"), Required("sMainIDName"), Required("sMainIDValue"), Required("sPmTable")}),
+    Method("SaveGoodsDataByTable", &SaveData::SaveGoodsDataByTable,
+           {Required("sBillGoodsTable"), Required("sMainIDName"), Required("sGoodsIDName"), Required("sMainIDValue"), Required("sDataTable"),
+            Optional("IsDeleteSourceData", true)}),
+    Method("SaveDetailDataByTable", &SaveData::SaveDetailDataByTable,
+           {Required("sBillDetailTable"), Required("sMainIDName"), Required("sGoodsIDName"), Required("sMainIDValue"), Required("sDataTable"),
+            Optional("IsDeleteSourceData", true)}),
+    Method("SavePmDataByTable", &SaveData::SavePmDataByTable,
+           {Required("sBillPmTable"), Required("sMainIDName"), Required("sMainIDValue"), Required("sDataTable"),
+            Optional("IsDeleteSourceData", true)}),
 });
 
 const ClassInfo kPost = MakeClass<Post>("Post", {
@@ -168,6 +194,8 @@ const ClassInfo kGetData = MakeClass<GetData>("GetData", {
 const ClassInfo kRules = MakeClass<Rules>("Rules", {
     Connect<Rules>(),
     Put<Rules, std::string_view>("Operator", &Rules::Operator),
+    Method("CompareWareReceiveAndPurchaseOfPercent", &Rules::CompareWareReceiveAndPurchaseOfPercent, {Required("sPurchaseID"), Required("sPuReceiptID"), Required("rsGoods"), Required("rsDetail"), Optional("nPercent", 0.0f), Optional("ShowCompareDialog", true)}),
+    Method("CompareWareReceiveAndPurchaseOfPercentByGoods_No", &Rules::CompareWareReceiveAndPurchaseOfPercentByGoods_No, {Required("sPurchaseID"), Required("sPuReceiptID"), Required("rsGoods"), Required("rsDetail"), Optional("nPercent", 0.0f), Optional("ShowCompareDialog", true)}),
 });
 
 const ClassInfo kBusiness = MakeClass<Business>("Business", {

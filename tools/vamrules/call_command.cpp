@@ -34,7 +34,7 @@ namespace {
 struct CallOptions {
     std::string target;
     std::string database;
-    std::vector<std::string> properties, textArguments, jsonArguments, recordsetFiles;
+    std::vector<std::string> properties, textArguments, jsonArguments, recordsetFiles, eventChanges;
     std::string ui = "headless";
     std::string script;
     std::string home;
@@ -49,6 +49,19 @@ std::vector<std::pair<std::string, std::string>> namedValues(const std::vector<s
         pairs.emplace_back(item.substr(0, equals), item.substr(equals + 1));
     }
     return pairs;
+}
+
+// --on EVENT:FIELD=VALUE
+std::vector<server::EventChange> eventChanges(const std::vector<std::string>& items) {
+    std::vector<server::EventChange> changes;
+    for (const std::string& item : items) {
+        const auto colon = item.find(':');
+        const auto equals = item.find('=', colon == std::string::npos ? 0 : colon);
+        if (colon == std::string::npos || colon == 0 || equals == std::string::npos || equals == colon + 1)
+            throw server::CallError("--on expects EVENT:FIELD=VALUE, not " + item);
+        changes.push_back({item.substr(0, colon), item.substr(colon + 1, equals - colon - 1), item.substr(equals + 1)});
+    }
+    return changes;
 }
 
 std::shared_ptr<ui::HeadlessPresenter> headlessPresenter(const std::string& scriptFile) {
@@ -93,7 +106,8 @@ void run(const CallOptions& options, int& exitCode) {
                                 namedValues(options.properties, "--set"),
                                 namedValues(options.textArguments, "--arg"),
                                 namedValues(options.jsonArguments, "--arg-json"),
-                                namedValues(options.recordsetFiles, "--rs")};
+                                namedValues(options.recordsetFiles, "--rs"),
+                                eventChanges(options.eventChanges)};
     const server::CallReport report = server::Call(request, recorder);
     std::cout << report.json << '\n';
     exitCode = report.exitCode;
@@ -111,6 +125,8 @@ void addCallCommand(CLI::App& app, int& exitCode) {
     call->add_option("--arg-json", options->jsonArguments, "NAME=JSON: a number, boolean, null or array argument")
         ->allow_extra_args(false);
     call->add_option("--rs", options->recordsetFiles, "NAME=FILE.json: a host record set, written back after the call")
+        ->allow_extra_args(false);
+    call->add_option("--on", options->eventChanges, "EVENT:FIELD=VALUE: every call of the event handler sets the field")
         ->allow_extra_args(false);
     call->add_option("--ui", options->ui, "headless (default) or qt")->check(CLI::IsMember({"headless", "qt"}));
     call->add_option("--script", options->script, "FILE.json: the user's answers to message boxes and windows");
