@@ -10,6 +10,7 @@ namespace vamrules::cli {
 void addDbCommand(CLI::App& app, int& exitCode);   // vamrules db init
 void addSqlCommand(CLI::App& app, int& exitCode);  // vamrules sql
 void addCallCommand(CLI::App& app, int& exitCode);  // vamrules call
+void addRunCommand(CLI::App& app, int& exitCode);   // vamrules run
 void addDemoCommand(CLI::App& app, int& exitCode);  // vamrules demo
 
 }  // namespace vamrules::cli

@@ -6,18 +6,15 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "commands.hpp"
-#include "tsql/parser.hpp"
+#include "server/report_json.hpp"
+#include "server/sql_results.hpp"
 #include "vamrules/connection.hpp"
 #include "vamrules/error.hpp"
-#include "vamrules/json.hpp"
 
 namespace vamrules::cli {
 namespace {
@@ -27,10 +24,6 @@ struct SqlOptions {
     std::string file;
     std::vector<std::string> words;  // the statement text given on the command line
 };
-
-std::string jsonString(const std::string& text) {
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
 
 std::string readStatements(const SqlOptions& options) {
     if (options.file.empty()) {
@@ -48,66 +41,18 @@ std::string readStatements(const SqlOptions& options) {
     return statements;
 }
 
-// The text of each statement, so that a failing one still leaves the results of those before it to
-// print. The whole text is read first: a statement the adapter cannot read stops the run before
-// anything has run, as it does inside one execute.
-std::vector<std::string_view> splitStatements(std::string_view text) {
-    const tsql::Script script = tsql::parse(text);
-    std::vector<std::string_view> statements;
-    for (const auto& statement : script.statements) {
-        const std::size_t begin = statement->position.offset;
-        statements.push_back(text.substr(begin, statement->endOffset - begin));
-    }
-    return statements;
-}
-
-void writeResult(std::ostream& out, Recordset& recordset) {
-    out << R"({"columns":[)";
-    for (std::size_t i = 0; i < recordset.fieldCount(); ++i) {
-        out << (i ? "," : "") << jsonString(recordset.field(i).name());
-    }
-    out << R"(],"rows":[)";
-    for (bool first = true; !recordset.eof(); recordset.moveNext(), first = false) {
-        out << (first ? "[" : ",[");
-        for (std::size_t i = 0; i < recordset.fieldCount(); ++i) {
-            out << (i ? "," : "") << variantToJson(recordset.field(i).value());
-        }
-        out << ']';
-    }
-    out << "]}";
-}
-
-void writeOutput(std::ostream& out, std::vector<Recordset>& results, const std::optional<Error>& error) {
-    out << R"({"results":[)";
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        if (i) out << ',';
-        writeResult(out, results[i]);
-    }
-    out << R"(],"error":)";
-    if (error) {
-        out << R"({"number":)" << error->number() << R"(,"description":)" << jsonString(error->description())
-            << R"(,"source":)" << jsonString(error->source()) << '}';
-    } else {
-        out << "null";
-    }
-    out << "}\n";
+void writeOutput(std::ostream& out, server::SqlOutcome& outcome) {
+    out << R"({"results":)" << server::ResultSetsJson(outcome.results) << R"(,"error":)"
+        << (outcome.error ? server::ErrorJson(*outcome.error) : std::string("null")) << "}\n";
 }
 
 int runSql(const SqlOptions& options) {
     const std::string statements = readStatements(options);
     const std::shared_ptr<Connection> connection = openConnection(options.url);
-    std::vector<Recordset> results;
-    std::optional<Error> error;
-    try {
-        for (const std::string_view statement : splitStatements(statements)) {
-            for (Recordset& result : connection->execute(statement)) results.push_back(std::move(result));
-        }
-    } catch (const Error& e) {
-        error = e;
-    }
-    writeOutput(std::cout, results, error);
+    server::SqlOutcome outcome = server::RunStatements(*connection, statements);
+    writeOutput(std::cout, outcome);
     connection->close();
-    return error ? 1 : 0;
+    return outcome.error ? 1 : 0;
 }
 
 }  // namespace
