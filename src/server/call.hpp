@@ -30,7 +30,7 @@ struct CallRequest {
     std::vector<std::pair<std::string, std::string>> textArguments;   // NAME=TEXT
     std::vector<std::pair<std::string, std::string>> jsonArguments;   // NAME=JSON (numbers, booleans, null, arrays)
     std::vector<std::pair<std::string, std::string>> recordsetFiles;  // NAME=FILE.json, written back after the call
-    std::vector<EventChange> eventChanges;                            // --on EVENT:FIELD=VALUE
+    std::vector<EventChange> eventChanges{};                          // --on EVENT:FIELD=VALUE
 };
 
 struct CallReport {
