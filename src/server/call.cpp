@@ -9,13 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "data/text_case.hpp"
+#include "server/report_json.hpp"
 #include "vamrules/connection.hpp"
 #include "vamrules/json.hpp"
 
 namespace vamrules::server {
 namespace {
-
-std::string jsonString(std::string_view text) { return nlohmann::json(std::string(text)).dump(); }
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -29,22 +28,6 @@ void writeFile(const std::string& path, const std::string& text) {
     if (!out) throw Error(errc::kInvalidArgument, "Cannot write the record set back to " + path, "vamrules");
 }
 
-// The current row as {"Field": value, ...}; null at BOF or EOF.
-std::string rowJson(const Recordset& recordset) {
-    if (!recordset.isOpen() || recordset.bof() || recordset.eof()) return "null";
-    std::string row = "{";
-    for (std::size_t i = 0; i < recordset.fieldCount(); ++i) {
-        const Field field = recordset.field(i);
-        row += std::string(i ? "," : "") + jsonString(field.name()) + ":" + variantToJson(field.value());
-    }
-    return row + "}";
-}
-
-std::string errorJson(const Error& error) {
-    return "{\"number\":" + std::to_string(error.number()) + ",\"description\":" + jsonString(error.description()) +
-           ",\"source\":" + jsonString(error.source()) + "}";
-}
-
 Value jsonArgument(const std::string& name, const std::string& text) {
     nlohmann::json parsed;
     try {
@@ -52,25 +35,7 @@ Value jsonArgument(const std::string& name, const std::string& text) {
     } catch (const nlohmann::json::exception&) {
         throw CallError("Argument " + name + " is not valid JSON: " + text);
     }
-    try {
-        if (!parsed.is_array()) return variantFromJson(text);
-        VariantArray array;
-        for (const auto& element : parsed) array.push_back(variantFromJson(element.dump()));
-        return array;
-    } catch (const Error& error) {
-        throw CallError("Argument " + name + ": " + error.description());
-    }
-}
-
-std::string valueJson(const Value& value) {
-    if (const auto* variant = std::get_if<Variant>(&value)) return variantToJson(*variant);
-    if (const auto* array = std::get_if<VariantArray>(&value)) {
-        std::string text = "[";
-        for (std::size_t i = 0; i < array->size(); ++i) text += (i ? "," : "") + variantToJson((*array)[i]);
-        return text + "]";
-    }
-    if (const auto* recordset = std::get_if<Recordset>(&value)) return recordsetToJson(*recordset);
-    return "null";
+    return ArgumentFromJson(name, parsed);
 }
 
 }  // namespace
@@ -108,8 +73,7 @@ CallReport CallOn(Object& object, std::string_view memberName, const CallRequest
     object.adviseAll([&events, &request](std::string_view event, std::vector<Recordset*> rows) {
         for (const EventChange& change : request.eventChanges)
             if (!rows.empty() && detail::equalsNoCase(change.event, event)) rows.back()->setValue(change.field, Variant(change.value));
-        events += (events.empty() ? "" : ",") + std::string("{\"name\":") + jsonString(event) +
-                  ",\"row\":" + (rows.empty() ? std::string("null") : rowJson(*rows.back())) + "}";
+        events += (events.empty() ? "" : ",") + EventJson(event, rows);
     });
 
     std::string result = variantToJson(Variant());
@@ -128,13 +92,13 @@ CallReport CallOn(Object& object, std::string_view memberName, const CallRequest
     for (const auto& [name, path] : request.recordsetFiles) {
         const std::string text = recordsetToJson(std::get<Recordset>(*arguments.find(name)));
         writeFile(path, text);
-        recordsets += std::string(recordsets.empty() ? "" : ",") + jsonString(name) + ":" + text;
+        recordsets += std::string(recordsets.empty() ? "" : ",") + JsonString(name) + ":" + text;
     }
     std::string byReference;
     for (const ParamSpec& param : member.params) {
         const Value* value = arguments.find(param.name);
         if (!param.byReference || !value || std::holds_alternative<Recordset>(*value)) continue;
-        byReference += std::string(byReference.empty() ? "" : ",") + jsonString(param.name) + ":" + valueJson(*value);
+        byReference += std::string(byReference.empty() ? "" : ",") + JsonString(param.name) + ":" + ValueJson(*value);
     }
     const nlohmann::json record = presenter ? presenter->record() : nlohmann::json::object();
     auto recorded = [&](const char* key) {
@@ -144,7 +108,7 @@ CallReport CallOn(Object& object, std::string_view memberName, const CallRequest
     CallReport report;
     report.exitCode = raised ? 1 : 0;
     report.json = "{\"result\":" + (raised ? std::string("null") : result) +
-                  ",\"error\":" + (raised ? errorJson(*raised) : std::string("null")) +
+                  ",\"error\":" + (raised ? ErrorJson(*raised) : std::string("null")) +
                   ",\"messages\":" + recorded("messages") + ",\"windows\":" + recorded("windows") +
                   ",\"events\":[" + events + "],\"recordsets\":{" + recordsets + "},\"arguments\":{" + byReference + "}}";
     return report;
