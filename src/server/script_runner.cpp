@@ -89,8 +89,16 @@ private:
                ",\"error\":" + (outcome.error ? ErrorJson(*outcome.error) : std::string("null")) + "}";
     }
 
+    // A value an earlier step produced. A step that failed (and was allowed to) or a sql step that
+    // returned no rows produced nothing under its name.
+    Value& named(const std::string& name) {
+        const auto found = values_.find(name);
+        if (found == values_.end()) throw CallError("No value \"" + name + "\": the step that makes it produced none");
+        return found->second;
+    }
+
     void save(const ScriptStep& step) {
-        const auto* recordset = std::get_if<Recordset>(&values_.at(step.recordset));
+        const auto* recordset = std::get_if<Recordset>(&named(step.recordset));
         if (!recordset) throw CallError("\"" + step.recordset + "\" is not a record set");
         std::ofstream out(step.file, std::ios::binary | std::ios::trunc);
         out << recordsetToJson(*recordset) << '\n';
@@ -98,7 +106,7 @@ private:
     }
 
     Value valueOf(const std::string& what, const nlohmann::json& value) {
-        if (value.is_object()) return values_.at(value["ref"].get<std::string>());
+        if (value.is_object()) return named(value["ref"].get<std::string>());
         return ArgumentFromJson(what, value);
     }
 
@@ -124,7 +132,7 @@ private:
         if (rows.empty()) return;
         Recordset* target = rows.back();
         if (!rule.recordset.empty()) {
-            target = std::get_if<Recordset>(&values_.at(rule.recordset));
+            target = std::get_if<Recordset>(&named(rule.recordset));
             if (!target) throw CallError("The event rule's \"" + rule.recordset + "\" is not a record set");
         }
         Field field = target->field(rule.field);

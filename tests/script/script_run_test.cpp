@@ -43,6 +43,13 @@ TEST_P(ScriptRunTest, AFailingStepStopsTheScriptAndItsOpenTransactionIsRolledBac
     EXPECT_EQ(report["steps"].size(), 3u);
     EXPECT_FALSE(report["steps"][2]["error"].is_null());
     EXPECT_TRUE(rows("SELECT ID FROM Note").empty());
+
+    // A name whose step produced nothing (a sql step without rows) fails the step that reads it.
+    const nlohmann::json unnamed = run(nlohmann::json::parse(R"js({"steps": [
+        {"kind": "sql", "text": "DELETE FROM Note", "name": "none"},
+        {"kind": "save", "recordset": "none", "file": "none.json"}]})js"));
+    EXPECT_EQ(unnamed["failedStep"], 2) << unnamed.dump();
+    EXPECT_NE(unnamed["steps"][1]["error"]["description"].get<std::string>().find("No value \"none\""), std::string::npos);
 }
 
 TEST_P(ScriptRunTest, ObjectsKeepTheirSettingsForTheWholeScript) {
