@@ -1,9 +1,9 @@
 -- What the T-SQL adapter's PostgreSQL printer relies on in every database it runs on: the text
 -- collation "tsql" (no regard to case, as the server's default collation) and the helper
--- functions for the T-SQL functions PostgreSQL has no equivalent of. The connection installs this
--- script and 20_procedures.sql in the current schema when tsql_support_version() is missing or
--- older than the connection's. Errors raised here carry the server's error number in their
--- SQLSTATE: "T" and four digits.
+-- functions for the T-SQL functions PostgreSQL has no equivalent of. The connection installs the
+-- scripts of db/postgres/ in the current schema when tsql_support_fingerprint() is missing or
+-- names other scripts than its own (see src/backends/postgres/pg_procedures.cpp). Errors raised
+-- here carry the server's error number in their SQLSTATE: "T" and four digits.
 
 CREATE COLLATION IF NOT EXISTS tsql (provider = icu, locale = 'und-u-ks-level2', deterministic = false);
 

@@ -70,5 +70,3 @@ BEGIN
     RAISE EXCEPTION 'p_SetAndGet_Options: @IsSet must be 1 (write) or 0 (read).' USING ERRCODE = 'T0005';
   END IF;
 END $$;
-
-CREATE OR REPLACE FUNCTION tsql_support_version() RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT 5 $$;

@@ -5,6 +5,8 @@
 #include <libpq-fe.h>
 
 #include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -16,8 +18,6 @@
 namespace vamrules::postgres {
 namespace {
 
-// Raise it together with tsql_support_version() in db/postgres/20_procedures.sql.
-constexpr int kSupportVersion = 5;
 
 constexpr const char* kArguments =
     "SELECT p.oid, a.name, a.mode, format_type(a.type, NULL), p.pronargdefaults, p.proretset "
@@ -89,19 +89,44 @@ std::optional<std::vector<Argument>> argumentsOf(Session& session, const std::st
 
 }  // namespace
 
+namespace {
+
+// The support scripts of this build, and their fingerprint (FNV-1a over their text): a database
+// whose tsql_support_fingerprint() gives another, or none, gets them (again).
+std::vector<std::string_view> supportScripts() {
+    std::vector<std::string_view> scripts;
+    for (const auto& script : refdb::embeddedScripts()) {
+        if (script.path.starts_with("postgres/")) scripts.push_back(script.text);
+    }
+    return scripts;
+}
+
+std::string supportFingerprint() {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const std::string_view script : supportScripts()) {
+        for (const char c : script) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+}  // namespace
+
 void installSupport(Session& session) {
-    Result present = session.exec("SELECT to_regproc('tsql_support_version') IS NOT NULL");
+    static const std::string fingerprint = supportFingerprint();
+    Result present = session.exec("SELECT to_regproc('tsql_support_fingerprint') IS NOT NULL");
     if (std::string(PQgetvalue(present.get(), 0, 0)) == "t") {
-        Result version = session.exec("SELECT tsql_support_version()");
-        if (std::stoi(PQgetvalue(version.get(), 0, 0)) >= kSupportVersion) return;
+        Result installed = session.exec("SELECT tsql_support_fingerprint()");
+        if (fingerprint == PQgetvalue(installed.get(), 0, 0)) return;
     }
     session.exec("BEGIN");
     try {
         // Two connections meeting a new database install one after the other, not together.
         session.exec("SELECT pg_advisory_xact_lock(hashtext('vamrules support objects'))");
-        for (const auto& script : refdb::embeddedScripts()) {
-            if (script.path.starts_with("postgres/")) session.exec(std::string(script.text));
-        }
+        for (const std::string_view script : supportScripts()) session.exec(std::string(script));
+        session.exec("CREATE OR REPLACE FUNCTION tsql_support_fingerprint() RETURNS text LANGUAGE sql IMMUTABLE "
+                     "AS $$ SELECT '" + fingerprint + "' $$");
         session.exec("COMMIT");
     } catch (...) {
         try {

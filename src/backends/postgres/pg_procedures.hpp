@@ -16,8 +16,9 @@ namespace vamrules::postgres {
 
 class Session;
 
-// Installs db/postgres/*.sql in the current schema unless tsql_support_version() already gives
-// this build's version. Runs in a transaction of its own (the caller has none open).
+// Installs db/postgres/*.sql in the current schema unless tsql_support_fingerprint() already names
+// this build's scripts (any change to them installs them again). Runs in a transaction of its
+// own (the caller has none open).
 void installSupport(Session& session);
 
 // A new session made ready for the adapter: UTF-8, ISO dates, shortest exact floats, the default
