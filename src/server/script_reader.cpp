@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string_view>
+#include <vector>
 
 #include "data/text_case.hpp"
 #include "server/script.hpp"
@@ -17,6 +19,24 @@ struct KindName {
 };
 constexpr KindName kKinds[] = {{"call", StepKind::Call},     {"sql", StepKind::Sql},         {"begin", StepKind::Begin},
                                {"commit", StepKind::Commit}, {"rollback", StepKind::Rollback}, {"save", StepKind::Save}};
+
+// The events each class raises, so that a rule on a misspelt event is refused rather than never run.
+struct ClassEvents {
+    std::string_view className;
+    std::vector<std::string_view> events;
+};
+const std::vector<ClassEvents> kClassEvents{
+    {"CalcData", {"AfterMoveRecord"}},
+    {"UpdateJoinInfoData", {"AfterMoveRecordByGoods", "AfterMoveRecordByDetail"}},
+    {"SaveData", {"BeforeSaveDataBySingle", "BeforeSaveGoods", "BeforeSaveDetail", "BeforeSaveBoxBill", "BeforeSavePM",
+                  "BeforeSaveBillBoxDetail"}},
+};
+
+const std::vector<std::string_view>* eventsOf(std::string_view className) {
+    for (const ClassEvents& entry : kClassEvents)
+        if (entry.className == className) return &entry.events;
+    return nullptr;
+}
 
 // The keys each kind of step accepts besides "kind", "name" and "continue".
 const std::set<std::string>& keysOf(StepKind kind) {
@@ -91,7 +111,7 @@ public:
         return values;
     }
 
-    EventRule eventRule(const nlohmann::json& rule, const KnownNames& known) const {
+    EventRule eventRule(const nlohmann::json& rule, const std::vector<std::string_view>& events, const KnownNames& known) const {
         if (!rule.is_object()) fail("an event rule must be an object, not " + rule.dump());
         for (const auto& [key, value] : rule.items())
             if (key != "event" && key != "set" && key != "value" && key != "from" && key != "recordset")
@@ -104,6 +124,13 @@ public:
         };
         EventRule parsed{textOf("event"), textOf("set"), textOf("recordset"), std::nullopt, textOf("from")};
         if (parsed.event.empty() || parsed.field.empty()) fail("an event rule needs \"event\" and \"set\"");
+        bool raised = false;
+        std::string eventList;
+        for (const std::string_view event : events) {
+            raised = raised || detail::equalsNoCase(event, parsed.event);
+            eventList += (eventList.empty() ? "" : ", ") + std::string(event);
+        }
+        if (!raised) fail("no event " + parsed.event + " (events: " + eventList + ")");
         if (rule.contains("value") == !parsed.fromField.empty())
             fail("an event rule sets its field either to a \"value\" or \"from\" another field");
         if (rule.contains("value")) {
@@ -196,8 +223,9 @@ private:
         }
         if (step_.contains("events")) {
             if (!step_["events"].is_array()) fail("\"events\" must be an array of rules");
-            if (!step.classInfo->adviseAll) fail(step.classInfo->name + " raises no events");
-            for (const auto& rule : step_["events"]) step.events.push_back(eventRule(rule, known));
+            const std::vector<std::string_view>* events = eventsOf(step.classInfo->name);
+            if (!step.classInfo->adviseAll || !events) fail(step.classInfo->name + " raises no events");
+            for (const auto& rule : step_["events"]) step.events.push_back(eventRule(rule, *events, known));
         }
         if (!step.name.empty())
             for (const ParamSpec& param : step.member->params)

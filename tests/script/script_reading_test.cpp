@@ -40,6 +40,9 @@ TEST(ScriptReading, RefusesMalformedStepsNamingTheirPosition) {
             "events": [{"event": "AfterMoveRecord", "set": "ID"}]}])", "either to a \"value\" or \"from\" another field"},
         {R"([{"kind": "call", "member": "Compare.CompareType", "events": [{"event": "X", "set": "ID", "value": 1}]}])",
          "Compare raises no events"},
+        {R"([{"kind": "call", "member": "CalcData.GetOrderData", "arguments": {"sOrderID": "DH1", "aGoodsID": []},
+            "events": [{"event": "AfterMoveRecords", "set": "ID", "value": 1}]}])",
+         "no event AfterMoveRecords (events: AfterMoveRecord)"},
         {R"([{"kind": "sql", "text": "SELECT 1", "continue": "yes"}])", "\"continue\" must be true or false"},
     };
     for (const Malformed& c : cases) {
