@@ -57,4 +57,8 @@ TEST_P(LateBoundCallsTest, MembersTakeTheirDefaultsAndRaiseTheirEvents) {
 INSTANTIATE_TEST_SUITE_P(Engines, LateBoundCallsTest, ::testing::ValuesIn(testEngines()), engineName);
 
 }  // namespace
+
+// The suite's own fixture runs its tests in test_sqlite; here it is only a base.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EngineTest);
+
 }  // namespace vamrules::testing
