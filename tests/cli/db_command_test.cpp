@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,8 +52,10 @@ protected:
 TEST_F(DbInit, CreatesTheDatabaseOnceAndRefusesASecondTime) {
     const Outcome created = run({"db", "init", "--db", database, "--sizes", "3", "--sample"});
     ASSERT_EQ(created.status, 0) << created.out << created.err;
-    EXPECT_EQ(created.out, R"({"tables":105,"views":7,"sizes":3,"sample":true,"error":null})"
-                           "\n");
+    // How many tables and views there are is the reference database's own test's business (it
+    // checks them against db/README.md); here the report's shape and the settings matter.
+    EXPECT_TRUE(std::regex_match(created.out, std::regex(R"(\{"tables":[1-9][0-9]*,"views":[1-9][0-9]*,"sizes":3,"sample":true,"error":null\}\n)")))
+        << created.out;
 
     const Outcome sizes = run({"sql", "--db", database,
                                "SELECT Data FROM SysOption WHERE Name = 'SizeCount'\n"
