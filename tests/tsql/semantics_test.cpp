@@ -370,6 +370,15 @@ TEST_P(Errors, AColumnTwoSourcesShareMustBeQualified) {
     EXPECT_EQ(e.rows("SELECT COUNT(*) FROM A INNER JOIN B ON A.Id = B.Id WHERE X = Y").size(), 1u);
 }
 
+TEST_P(Errors, AnUnknownColumnFailsInsteadOfReadingAsText) {
+    EngineFixture e(GetParam());
+    e.run("CREATE TABLE T (A INT, B VARCHAR(10))\nINSERT INTO T VALUES (1, 'x')");
+    for (const char* tsql : {"SELECT Missing FROM T", "UPDATE T SET B = Missing", "SELECT A FROM T WHERE Missing = 'x'"}) {
+        EXPECT_THROW(e.run(tsql), Error) << tsql;
+    }
+    EXPECT_EQ(e.rows("SELECT A, B FROM T"), (Rows{{"1", "x"}}));
+}
+
 TEST_P(Errors, SyntaxErrorAnywhereStopsTheScriptBeforeItRuns) {
     EngineFixture e(GetParam());
     e.run("CREATE TABLE T (A INT)");

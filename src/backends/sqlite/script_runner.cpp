@@ -187,6 +187,11 @@ struct ScriptRunner::Impl {
 
 ScriptRunner::ScriptRunner(sqlite3* db, ProcedureHandler procedures)
     : db_(db), procedures_(std::move(procedures)), impl_(std::make_shared<Impl>(db)) {
+    // The printer quotes every name with double quotes. SQLite would read a quoted name that
+    // matches no column as a text literal and run on with a wrong value; with double-quoted
+    // strings off, an unknown column is the error it is.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     registerFunctions(db);
 }
 
