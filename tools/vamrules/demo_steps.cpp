@@ -132,6 +132,47 @@ void CompareWithPurchase(DemoHost& host) {
     Got(host, YesNo(same) + (same ? ": the receipts match the purchase" : ": the receipts differ from the purchase"));
 }
 
+void CheckAllowance(DemoHost& host) {
+    Recordset goods = HostCopy(host, "SELECT PuReceiptGoodsID, Goods_No, Grade FROM PuReceiptGoods WHERE PuReceiptID = 'SH00000002'");
+    Recordset detail = HostCopy(host, "SELECT D.PuReceiptGoodsID, D.ColorID, D.Long" + SizeColumns(host.sizeCount, "D.") +
+                                          " FROM PuReceiptDetail D INNER JOIN PuReceiptGoods G ON G.PuReceiptGoodsID = D.PuReceiptGoodsID"
+                                          " WHERE G.PuReceiptID = 'SH00000002'");
+    const bool within = host.rules.CompareWareReceiveAndPurchaseOfPercent("CG00000001", "SH00000002", goods, detail, 5);
+    Got(host, YesNo(within) + (within ? ": every size is within 5% of the purchase" : ": the report lists what is over 5%"));
+}
+
+// The rows as a host's bill screen holds them: a record set opened on the bill table, so that each
+// field names its base table (saving writes the fields that belong to the table it saves into).
+Recordset BillRows(DemoHost& host, const std::string& table, Recordset& rows) {
+    Recordset bill = host.db->openRecordset("SELECT * FROM " + table + " WHERE 1 = 2", CursorType::Static, LockType::Optimistic);
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+        bill.addNew();
+        for (std::size_t c = 0; c < rows.fieldCount(); ++c) {
+            const Field field = rows.field(c);
+            if (bill.hasField(field.name())) bill.setValue(field.name(), field.value());
+        }
+        bill.update();
+    }
+    bill.moveFirst();
+    return bill;
+}
+
+void SaveDelivery(DemoHost& host) {
+    Recordset goodsRows = BillRows(host, "DeliveryGoods", host.deliveryGoods);
+    Recordset detailRows = BillRows(host, "DeliveryDetail", host.deliveryDetail);
+    const bool goods = host.save.SaveGoodsData(goodsRows, "DeliveryID", kDeliveryID, "DeliveryGoodsID", "DeliveryGoods");
+    const bool detail = host.save.SaveDetailData(detailRows, kDeliveryID, "DeliveryGoodsID", "DeliveryDetail");
+    Got(host, YesNo(goods && detail) + ": the goods and detail rows of " + std::string(kDeliveryID) + " are in the bill tables");
+    PrintQuery(host, "SELECT G.DeliveryGoodsID, G.Goods_No, D.ColorID, D.Long" + SizeColumns(std::min(host.sizeCount, 5), "D.") +
+                         " FROM DeliveryGoods G INNER JOIN DeliveryDetail D ON D.DeliveryGoodsID = G.DeliveryGoodsID"
+                         " WHERE G.DeliveryID = '" + std::string(kDeliveryID) + "' ORDER BY G.DeliveryGoodsID, D.ColorID");
+}
+
+void ListDeliveries(DemoHost& host) {
+    host.business.ShowWareOutBill("K001", "YS24T001");
+    Got(host, "the list window (the cheapest delivery price in red)");
+}
+
 void PostReceipt(DemoHost& host) {
     host.post.Operator("001");
     const bool posted = host.post.PostBill(zelPostEnum::zelPostWareReceive, "SH00000002");
@@ -174,9 +215,15 @@ const std::vector<DemoStep>& DemoSteps() {
          "sorting bill PH00000001, this delivery CH00000009 (rows not yet saved)", CompareWithSorting},
         {"Compare.CompareByPurchaseAndWareReceive: a receipt against its purchase",
          "purchase CG00000001, open receipt SH00000002 as the clerk has it on screen", CompareWithPurchase},
+        {"Rules.CompareWareReceiveAndPurchaseOfPercent: the receipt within an allowance",
+         "purchase CG00000001, receipt SH00000002, an allowance of 5%", CheckAllowance},
+        {"SaveData.SaveGoodsData and SaveDetailData: the delivery's rows saved",
+         "the goods and detail rows of CH00000009 into DeliveryGoods and DeliveryDetail", SaveDelivery},
         {"Post.PostBill: the receipt into stock", "module zelPostWareReceive, bill SH00000002, operator 001", PostReceipt},
         {"CalcData.SaveStock: a stock snapshot", "W01's stock summed from its ledger, dated 2024-04-30, zone 000",
          SaveStockSnapshot},
+        {"Business.ShowWareOutBill: a customer's deliveries of one goods number", "customer K001, goods YS24T001",
+         ListDeliveries},
     };
     return steps;
 }

@@ -24,6 +24,9 @@ struct DemoHost {
     Compare compare;
     CalcData calc;
     Post post;
+    Rules rules;
+    SaveData save;
+    Business business;
     Recordset deliveryGoods;
     Recordset deliveryDetail;
     std::string orderTable;  // the order's rows handed over by GetOrderData
