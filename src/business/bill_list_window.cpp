@@ -1,12 +1,10 @@
 // The bill-list window's behaviour: preparation, marking, layout on resize, export and closing.
 #include "business/bill_list_window.hpp"
 
-#include "frame/errors.hpp"
-#include "frame/record_routines.hpp"
 #include "frame/statements.hpp"
 #include "grid/grid_layout.hpp"
 #include "grid/grid_style.hpp"
-#include "grid/to_excel.hpp"
+#include "grid/grid_window.hpp"
 
 namespace vamrules::business {
 
@@ -70,22 +68,7 @@ void BillListWindow::markLowestPriceBill() {
     }
 }
 
-void BillListWindow::onResize() {
-    const int width = clientWidth();
-    const int height = clientHeight();
-    // Each step on its own: in a very small window the grid refuses a negative height.
-    try {
-        fg1_.setHeight(height - 500);
-    } catch (const std::exception&) {
-    }
-    for (const auto& [button, offset] : {std::pair{"CmdExcel", 2300}, std::pair{"CmdExit", 1100}}) {
-        try {
-            ui::Control& c = control(button);
-            c.setBounds(ui::Rect{width - offset, height - 400, c.rect.width, c.rect.height});
-        } catch (const std::exception&) {
-        }
-    }
-}
+void BillListWindow::onResize() { grid::LayOutListWindow(*this, fg1_); }
 
 void BillListWindow::onClick(const std::string& control) {
     if (control == "CmdExcel") exportToSpreadsheet();
@@ -94,27 +77,12 @@ void BillListWindow::onClick(const std::string& control) {
 
 // Every line from the first, whatever row an earlier export left the record set on.
 void BillListWindow::exportToSpreadsheet() {
-    try {
-        frame::MoveFirstIfAny(data_);
-        grid::clsToExcel exporter;
-        exporter.ToExcel(caption(), data_, static_cast<std::int16_t>(fg1_.cols() - 1));
-    } catch (...) {
-        frame::HandlingError pending(0);
-        frame::ShowErrorMessage("导出到电子表格失败。", caption());
-    }
+    grid::ExportListToSpreadsheet(*this, data_, fg1_);
 }
 
 void BillListWindow::onUnload() {
-    try {
-        grid::SaveGridLayout(fg1_, name(), layoutFileName());
-    } catch (...) {
-        frame::HandlingError pending(0);
-        frame::ShowErrorMessage("保存表格布局失败。", caption());
-    }
-    if (winPos_) {
-        winPos_->Save();
-        winPos_.reset();
-    }
+    grid::SaveListLayout(*this, fg1_, layoutFileName());
+    grid::SaveWindowPosition(winPos_);
 }
 
 }  // namespace vamrules::business

@@ -1,11 +1,10 @@
 // The difference window's behaviour: preparation, layout on resize, export and closing.
 #include "compare/frm_compare.hpp"
 
-#include "frame/errors.hpp"
 #include "frame/record_routines.hpp"
 #include "grid/grid_layout.hpp"
 #include "grid/grid_style.hpp"
-#include "grid/to_excel.hpp"
+#include "grid/grid_window.hpp"
 
 namespace vamrules::compare {
 
@@ -55,22 +54,7 @@ void frmCompare::highlightUnallocatedRows() {
     }
 }
 
-void frmCompare::onResize() {
-    const int width = clientWidth();
-    const int height = clientHeight();
-    // Each step on its own: in a very small window the grid refuses a negative height.
-    try {
-        fg1_.setHeight(height - 500);
-    } catch (const std::exception&) {
-    }
-    for (const auto& [button, offset] : {std::pair{"CmdExcel", 2300}, std::pair{"CmdExit", 1100}}) {
-        try {
-            ui::Control& c = control(button);
-            c.setBounds(ui::Rect{width - offset, height - 400, c.rect.width, c.rect.height});
-        } catch (const std::exception&) {
-        }
-    }
-}
+void frmCompare::onResize() { grid::LayOutListWindow(*this, fg1_); }
 
 void frmCompare::onClick(const std::string& control) {
     if (control == "CmdExcel") exportToSpreadsheet();
@@ -79,27 +63,12 @@ void frmCompare::onClick(const std::string& control) {
 
 // Every row from the first: after the carton highlighting the record set stands after its end.
 void frmCompare::exportToSpreadsheet() {
-    try {
-        frame::MoveFirstIfAny(data_);
-        grid::clsToExcel exporter;
-        exporter.ToExcel(caption(), data_, static_cast<std::int16_t>(fg1_.cols() - 1));
-    } catch (...) {
-        frame::HandlingError pending(0);
-        frame::ShowErrorMessage("导出到电子表格失败。", caption());
-    }
+    grid::ExportListToSpreadsheet(*this, data_, fg1_);
 }
 
 void frmCompare::onUnload() {
-    if (winPos_) {
-        winPos_->Save();
-        winPos_.reset();
-    }
-    try {
-        grid::SaveGridLayout(fg1_, name(), layoutFileName());
-    } catch (...) {
-        frame::HandlingError pending(0);
-        frame::ShowErrorMessage("保存表格布局失败。", caption());
-    }
+    grid::SaveWindowPosition(winPos_);
+    grid::SaveListLayout(*this, fg1_, layoutFileName());
 }
 
 }  // namespace vamrules::compare

@@ -3,13 +3,11 @@
 
 #include <utility>
 
-#include "frame/errors.hpp"
 #include "frame/paths.hpp"
-#include "frame/record_routines.hpp"
 #include "grid/display_format.hpp"
 #include "grid/grid_layout.hpp"
 #include "grid/grid_style.hpp"
-#include "grid/to_excel.hpp"
+#include "grid/grid_window.hpp"
 
 namespace vamrules::rules {
 
@@ -40,22 +38,7 @@ void frmCompareOfPercent::Process(const Recordset& report) {
     grid::LoadGridLayout(fg1_, name(), layoutFileName(), true);
 }
 
-void frmCompareOfPercent::onResize() {
-    const int width = clientWidth();
-    const int height = clientHeight();
-    // Each step on its own: in a very small window the grid refuses a negative height.
-    try {
-        fg1_.setHeight(height - 500);
-    } catch (const std::exception&) {
-    }
-    for (const auto& [button, offset] : {std::pair{"CmdExcel", 2300}, std::pair{"CmdExit", 1100}}) {
-        try {
-            ui::Control& c = control(button);
-            c.setBounds(ui::Rect{width - offset, height - 400, c.rect.width, c.rect.height});
-        } catch (const std::exception&) {
-        }
-    }
-}
+void frmCompareOfPercent::onResize() { grid::LayOutListWindow(*this, fg1_); }
 
 void frmCompareOfPercent::onClick(const std::string& control) {
     if (control == "CmdExcel") exportToSpreadsheet();
@@ -65,29 +48,14 @@ void frmCompareOfPercent::onClick(const std::string& control) {
 // Every export starts from the first row: the copy leaves the record set after its last row, and a
 // second export from there would write an empty sheet.
 void frmCompareOfPercent::exportToSpreadsheet() {
-    try {
-        frame::MoveFirstIfAny(report_);
-        grid::clsToExcel exporter;
-        exporter.ToExcel(caption(), report_, static_cast<std::int16_t>(fg1_.cols() - 1));
-    } catch (...) {
-        frame::HandlingError pending(0);
-        frame::ShowErrorMessage("导出到电子表格失败。", caption());
-    }
+    grid::ExportListToSpreadsheet(*this, report_, fg1_);
 }
 
 // The layout first, then the position. A layout that cannot be saved is reported and the position
 // is still saved.
 void frmCompareOfPercent::onUnload() {
-    try {
-        grid::SaveGridLayout(fg1_, name(), layoutFileName());
-    } catch (...) {
-        frame::HandlingError pending(0);
-        frame::ShowErrorMessage("保存表格布局失败。", caption());
-    }
-    if (winPos_) {
-        winPos_->Save();
-        winPos_.reset();
-    }
+    grid::SaveListLayout(*this, fg1_, layoutFileName());
+    grid::SaveWindowPosition(winPos_);
 }
 
 }  // namespace vamrules::rules
