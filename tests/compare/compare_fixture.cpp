@@ -1,12 +1,7 @@
 // See compare_fixture.hpp.
 #include "compare/compare_fixture.hpp"
 
-#include <unistd.h>
-
-#include <atomic>
-
 #include "frame/shared_state.hpp"
-#include "refdb/reference_database.hpp"
 
 namespace vamrules::testing {
 namespace {
@@ -51,21 +46,8 @@ HostBill::HostBill(const std::string& goodsKey, const std::string& billId, const
 }
 
 void CompareTest::SetUp() {
-    static std::atomic<int> counter{0};
-    folder = std::filesystem::temp_directory_path() /
-             ("vamrules-compare-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::string url;
-    if (GetParam().server) {
-        VAMRULES_REQUIRE_POSTGRES();
-        schema = std::make_unique<PostgresTestSchema>();
-        url = schema->url();
-    } else {
-        url = GetParam().url(folder);
-    }
-    db = openConnection(url, ConnectionOptions{.create = true});
-    refdb::createReferenceDatabase(*db, {.sizeCount = 10, .sample = true});
+    openSampleDatabase(GetParam(), "compare", 10, folder, schema, db);
+    if (IsSkipped() || HasFatalFailure()) return;
     compare.Connect(db);
     presenter_ = std::make_shared<ui::HeadlessPresenter>();
     frame::SetPresenter(presenter_);

@@ -5,22 +5,36 @@
 
 #include <atomic>
 
-namespace vamrules::testing {
-namespace {
+#include "refdb/reference_database.hpp"
 
-std::filesystem::path freshFolder() {
+namespace vamrules::testing {
+std::filesystem::path freshTestFolder(std::string_view prefix) {
     static std::atomic<int> counter{0};
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("vamrules-engine-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    const auto folder = std::filesystem::temp_directory_path() / ("vamrules-" + std::string(prefix) + "-" +
+                                                                  std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
 }
 
-}  // namespace
+void openSampleDatabase(const Engine& engine, std::string_view folderPrefix, int sizeCount,
+                        std::filesystem::path& folder, std::unique_ptr<PostgresTestSchema>& schema,
+                        std::shared_ptr<Connection>& db) {
+    folder = freshTestFolder(folderPrefix);
+    std::string url;
+    if (engine.server) {
+        VAMRULES_REQUIRE_POSTGRES();
+        schema = std::make_unique<PostgresTestSchema>();
+        url = schema->url();
+    } else {
+        url = engine.url(folder);
+    }
+    db = openConnection(url, ConnectionOptions{.create = true});
+    refdb::createReferenceDatabase(*db, {.sizeCount = sizeCount, .sample = true});
+}
 
 void EngineTest::SetUp() {
-    folder = freshFolder();
+    folder = freshTestFolder("engine");
     if (GetParam().server) {
         VAMRULES_REQUIRE_POSTGRES();
         schema = std::make_unique<PostgresTestSchema>();

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "postgres_test_server.hpp"
@@ -44,6 +45,17 @@ protected:
     std::string url;
     std::shared_ptr<Connection> db;
 };
+
+// A fresh empty folder "vamrules-<prefix>-<process>-<n>" under the temporary directory.
+std::filesystem::path freshTestFolder(std::string_view prefix);
+
+// Makes `folder` a fresh folder and opens `db`: a new database on `engine` (in its own schema on the
+// test server for a server engine) holding the reference database with the sample company and
+// `sizeCount` sizes. Without a test server the test is skipped (failed under CI) and `db` stays
+// empty; a fixture's SetUp returns when IsSkipped() or HasFatalFailure().
+void openSampleDatabase(const Engine& engine, std::string_view folderPrefix, int sizeCount,
+                        std::filesystem::path& folder, std::unique_ptr<PostgresTestSchema>& schema,
+                        std::shared_ptr<Connection>& db);
 
 // The rows of a record set from its current position, each value as text ("" for NULL).
 std::vector<std::vector<std::string>> rowsOf(Recordset& recordset);

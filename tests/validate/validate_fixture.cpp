@@ -2,14 +2,11 @@
 #include "validate_fixture.hpp"
 
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 
 #include "frame/shared_state.hpp"
-#include "refdb/reference_database.hpp"
 
 namespace vamrules::testing {
 
@@ -28,21 +25,8 @@ Settings samplePasswordSettings() {
 }
 
 void ValidateTest::SetUp() {
-    static std::atomic<int> counter{0};
-    folder = std::filesystem::temp_directory_path() /
-             ("vamrules-validate-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::string url;
-    if (GetParam().server) {
-        VAMRULES_REQUIRE_POSTGRES();
-        schema = std::make_unique<PostgresTestSchema>();
-        url = schema->url();
-    } else {
-        url = GetParam().url(folder);
-    }
-    db = openConnection(url, ConnectionOptions{.create = true});
-    refdb::createReferenceDatabase(*db, {.sizeCount = 4, .sample = true});
+    openSampleDatabase(GetParam(), "validate", 4, folder, schema, db);
+    if (IsSkipped() || HasFatalFailure()) return;
     presenter = std::make_shared<ui::HeadlessPresenter>();
     frame::SetPresenter(presenter);
     frame::SetSettings(samplePasswordSettings());
