@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "grid/grid_fixture.hpp"
+#include "ui/qt/offscreen_dialog_test.hpp"
 #include "rules/frm_compare_of_percent.hpp"
 #include "ui/qt/qt_presenter.hpp"
 
@@ -19,30 +20,15 @@ namespace {
 
 const char* const kCaption = "采购收货数(含采购退货)允许超出采购数5%";
 
-class QtToleranceWindowTest : public vamrules::testing::ComponentFolderTest {
-protected:
-    // The application lives for the suite only: destroying it among static objects at exit crashes.
-    static void SetUpTestSuite() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_rules_qt";
-        static char* argv[] = {name, nullptr};
-        application_ = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        delete application_;
-        application_ = nullptr;
-    }
-    static inline QApplication* application_ = nullptr;
-};
+using vamrules::testing::OpenDialog;
 
-QDialog* OpenDialog(const char* name) {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<QDialog*>(widget);
-        if (dialog && dialog->isVisible() && dialog->objectName() == name) return dialog;
+class QtToleranceWindowTest : public vamrules::testing::OffscreenDialogTest {
+protected:
+    static void SetUpTestSuite() {
+        static char name[] = "test_rules_qt";
+        StartApplication(name);
     }
-    return nullptr;
-}
+};
 
 TEST_F(QtToleranceWindowTest, ShowsTheReportWithPercentagesAndClosesWithEsc) {
     auto presenter = std::make_shared<QtPresenter>();

@@ -12,35 +12,21 @@
 
 #include "compare/show_compare_result.hpp"
 #include "grid/grid_fixture.hpp"
+#include "ui/qt/offscreen_dialog_test.hpp"
 #include "ui/qt/qt_presenter.hpp"
 
 namespace vamrules::ui::qt {
 namespace {
 
-class QtDifferenceWindowTest : public vamrules::testing::ComponentFolderTest {
-protected:
-    // The application lives for the suite only: destroying it among static objects at exit crashes.
-    static void SetUpTestSuite() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_qt";
-        static char* argv[] = {name, nullptr};
-        application_ = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        delete application_;
-        application_ = nullptr;
-    }
-    static inline QApplication* application_ = nullptr;
-};
+using vamrules::testing::OpenDialog;
 
-QDialog* OpenDialog(const char* name) {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<QDialog*>(widget);
-        if (dialog && dialog->isVisible() && dialog->objectName() == name) return dialog;
+class QtDifferenceWindowTest : public vamrules::testing::OffscreenDialogTest {
+protected:
+    static void SetUpTestSuite() {
+        static char name[] = "test_qt";
+        StartApplication(name);
     }
-    return nullptr;
-}
+};
 
 TEST_F(QtDifferenceWindowTest, ShowsCartonRowsInBoldRedAndClosesWithEsc) {
     auto presenter = std::make_shared<QtPresenter>();
