@@ -5,10 +5,11 @@
 # error under CI (CI=true); elsewhere the PostgreSQL instances are skipped with a message.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root="$PWD"
 VAMRULES_WERROR=ON bash scripts/setup.sh
 
 cluster=""
-stop_cluster() { [ -z "$cluster" ] || bash scripts/postgres_cluster.sh stop "$cluster"; }
+stop_cluster() { [ -z "$cluster" ] || bash "$root/scripts/postgres_cluster.sh" stop "$cluster"; }
 trap stop_cluster EXIT
 if started="$(bash scripts/postgres_cluster.sh start)"; then
   cluster="$(sed -n 1p <<<"$started")"

@@ -32,10 +32,17 @@ protected:
     // Runs `vamrules WORDS...` (each word quoted for the shell) and collects its status and output.
     Outcome run(const std::vector<std::string>& words) {
         std::string command = VAMRULES_CLI;
-        for (const std::string& word : words) command += " '" + word + "'";
+        for (const std::string& word : words) command += " " + shellQuoted(word);
         command += " >'" + (folder / "out").string() + "' 2>'" + (folder / "err").string() + "'";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(folder / "out"), slurp(folder / "err")};
+    }
+
+    // The word between single quotes, each quote inside it written as '\''.
+    static std::string shellQuoted(const std::string& word) {
+        std::string quoted = "'";
+        for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return quoted + "'";
     }
 
     static std::string slurp(const std::filesystem::path& file) {
