@@ -20,20 +20,20 @@
 namespace vamrules::server::binding {
 
 // The argument as a scalar Variant; CallError when it is an array, a record set or a connection.
-const Variant& scalar(const Value& value, const ParamSpec& spec);
-[[noreturn]] void wrongType(const ParamSpec& spec, std::string_view expected, std::string_view detail = {});
-bool comBoolean(const Variant& value, const ParamSpec& spec);
-std::string text(const Variant& value, const ParamSpec& spec);
-std::int64_t integer(const Variant& value, const ParamSpec& spec, std::int64_t least, std::int64_t greatest);
-double real(const Variant& value, const ParamSpec& spec);
+const Variant& scalar(const Value& value, const ParamSpec& param);
+[[noreturn]] void wrongType(const ParamSpec& param, std::string_view expected, std::string_view detail = {});
+bool comBoolean(const Variant& value, const ParamSpec& param);
+std::string text(const Variant& value, const ParamSpec& param);
+std::int64_t integer(const Variant& value, const ParamSpec& param, std::int64_t least, std::int64_t greatest);
+double real(const Variant& value, const ParamSpec& param);
 
 template <class Enum>
-Enum enumeration(const Variant& value, const ParamSpec& spec) {
+Enum enumeration(const Variant& value, const ParamSpec& param) {
     if (value.isText()) {
         for (const auto& [name, enumerator] : EnumNames<Enum>::kNames)
             if (value.toText() == name) return enumerator;
     }
-    const auto number = integer(value, spec, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+    const auto number = integer(value, param, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
     return static_cast<Enum>(number);
 }
 
@@ -43,15 +43,15 @@ struct Holder {
     using T = std::remove_cvref_t<P>;
     static_assert(!std::is_reference_v<P> || std::is_const_v<std::remove_reference_t<P>>,
                   "this by-reference parameter type has no binding");
-    Holder(Value& value, const ParamSpec& spec) : held(convert(scalar(value, spec), spec)) {}
-    static T convert(const Variant& value, const ParamSpec& spec) {
+    Holder(Value& value, const ParamSpec& param) : held(convert(scalar(value, param), param)) {}
+    static T convert(const Variant& value, const ParamSpec& param) {
         if constexpr (std::is_same_v<T, Variant>) return value;
-        else if constexpr (std::is_same_v<T, bool>) return comBoolean(value, spec);
-        else if constexpr (std::is_same_v<T, std::string>) return text(value, spec);
-        else if constexpr (std::is_enum_v<T>) return enumeration<T>(value, spec);
+        else if constexpr (std::is_same_v<T, bool>) return comBoolean(value, param);
+        else if constexpr (std::is_same_v<T, std::string>) return text(value, param);
+        else if constexpr (std::is_enum_v<T>) return enumeration<T>(value, param);
         else if constexpr (std::is_integral_v<T>)
-            return static_cast<T>(integer(value, spec, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
-        else if constexpr (std::is_floating_point_v<T>) return static_cast<T>(real(value, spec));
+            return static_cast<T>(integer(value, param, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+        else if constexpr (std::is_floating_point_v<T>) return static_cast<T>(real(value, param));
         else static_assert(sizeof(T) == 0, "this parameter type has no binding");
     }
     P get() { return held; }
@@ -67,8 +67,8 @@ struct Holder<std::string_view> : Holder<std::string> {
 
 template <>
 struct Holder<Recordset&> {
-    Holder(Value& value, const ParamSpec& spec) : recordset(std::get_if<Recordset>(&value)) {
-        if (!recordset) wrongType(spec, "a record set");
+    Holder(Value& value, const ParamSpec& param) : recordset(std::get_if<Recordset>(&value)) {
+        if (!recordset) wrongType(param, "a record set");
     }
     Recordset& get() { return *recordset; }
     void writeBack() {}
@@ -77,11 +77,11 @@ struct Holder<Recordset&> {
 
 template <>
 struct Holder<VariantArray&> {
-    Holder(Value& value, const ParamSpec& spec) {
+    Holder(Value& value, const ParamSpec& param) {
         if (const Variant* scalarValue = std::get_if<Variant>(&value); scalarValue && scalarValue->isEmpty())
             value = VariantArray{};
         array = std::get_if<VariantArray>(&value);
-        if (!array) wrongType(spec, "an array");
+        if (!array) wrongType(param, "an array");
     }
     VariantArray& get() { return *array; }
     void writeBack() {}
@@ -90,7 +90,7 @@ struct Holder<VariantArray&> {
 
 template <>
 struct Holder<Variant&> {
-    Holder(Value& value, const ParamSpec& spec) : variant(const_cast<Variant*>(&scalar(value, spec))) {}
+    Holder(Value& value, const ParamSpec& param) : variant(const_cast<Variant*>(&scalar(value, param))) {}
     Variant& get() { return *variant; }
     void writeBack() {}
     Variant* variant;
@@ -98,7 +98,7 @@ struct Holder<Variant&> {
 
 template <>
 struct Holder<bool&> {
-    Holder(Value& value, const ParamSpec& spec) : target(&value), held(comBoolean(scalar(value, spec), spec)) {}
+    Holder(Value& value, const ParamSpec& param) : target(&value), held(comBoolean(scalar(value, param), param)) {}
     bool& get() { return held; }
     void writeBack() { *target = Variant(held); }
     Value* target;
@@ -107,9 +107,9 @@ struct Holder<bool&> {
 
 template <>
 struct Holder<std::shared_ptr<Connection>> {
-    Holder(Value& value, const ParamSpec& spec) {
+    Holder(Value& value, const ParamSpec& param) {
         if (auto* connection = std::get_if<std::shared_ptr<Connection>>(&value)) held = *connection;
-        else if (const auto* none = std::get_if<Variant>(&value); !none || !none->isEmpty()) wrongType(spec, "a connection");
+        else if (const auto* none = std::get_if<Variant>(&value); !none || !none->isEmpty()) wrongType(param, "a connection");
     }
     std::shared_ptr<Connection> get() { return held; }
     void writeBack() {}
