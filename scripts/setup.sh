@@ -23,5 +23,9 @@ if ((${#missing[@]})); then
 fi
 
 build_type="${VAMRULES_BUILD_TYPE:-RelWithDebInfo}"
-cmake -S . -B build -DCMAKE_BUILD_TYPE="$build_type" -DVAMRULES_WERROR="${VAMRULES_WERROR:-OFF}" >/dev/null
+# Warnings as errors only when asked (the test command asks); otherwise the build keeps what it has,
+# so the demo after the tests reuses their build.
+werror=()
+[ -z "${VAMRULES_WERROR:-}" ] || werror=(-DVAMRULES_WERROR="$VAMRULES_WERROR")
+cmake -S . -B build -DCMAKE_BUILD_TYPE="$build_type" "${werror[@]}" >/dev/null
 cmake --build build -j2
