@@ -571,63 +571,12 @@ void PostgresPrinter::printUpdate(const Statement& update, Translation& out) {
         if (!update.from.empty()) from = " FROM " + tableSources(update.from, scope);
         head = "UPDATE " + objectName(update.target);
     }
-    const CatalogTable* target = catalog_.find(tableName);
-    std::string text = head + " SET ";
-    for (std::size_t i = 0; i < update.assignments.size(); ++i) {
-        const Assignment& a = update.assignments[i];
-        const std::string& column = a.column.back();
-        SqlType type;
-        if (target) {
-            for (const CatalogColumn& c : target->columns) {
-                if (equalsIgnoreCase(c.name, column)) type = c.type;
-            }
-        }
-        text += (i ? ", " : "") + quote(column) + " = " + assign(expression(*a.value, scope), type);
-    }
-    text += from;
-    std::string where = update.where ? expression(*update.where, scope).sql : std::string();
-    if (!join.empty()) {
-        text += " WHERE " + join + (where.empty() ? "" : " AND (" + where + ")");
-    } else if (!where.empty()) {
-        text += " WHERE " + where;
-    }
+    std::string text = head + updateSetFromWhere(update, tableName, scope, from, join);
     out.steps.push_back(Step{std::move(text), false, {}});
 }
 
 void PostgresPrinter::printDelete(const Statement& remove, Translation& out) {
-    const std::string table = objectName(remove.target);
-    Scope scope;
-    if (remove.from.empty()) {
-        scope.sources.push_back(targetSource(remove.target));
-        std::string where = remove.where ? " WHERE " + expression(*remove.where, scope).sql : std::string();
-        if (remove.top) {
-            std::string limit = expression(*remove.top, Scope{}).sql;
-            out.steps.push_back(Step{"DELETE FROM " + table + " WHERE \"ctid\" IN (SELECT \"ctid\" FROM " + table + where +
-                                         " LIMIT " + limit + ")",
-                                     false, {}});
-        } else {
-            out.steps.push_back(Step{"DELETE FROM " + table + where, false, {}});
-        }
-        return;
-    }
-    if (remove.top) unsupported("DELETE TOP ... FROM", remove.top->position);
-    // DELETE t FROM a JOIN t ...: the rows of t that the join reaches, by ctid.
-    const TableRef* ref = findTarget(remove);
-    std::string tableName = ref ? ref->table.name() : remove.target.name();
-    std::string rows;
-    std::string from;
-    if (ref) {
-        rows = quote(ref->alias.empty() ? tableName : ref->alias);
-        from = tableSources(remove.from, scope);
-    } else {
-        scope.sources.push_back(targetSource(remove.target));
-        rows = quote(tableName);
-        from = quote(tableName) + ", " + tableSources(remove.from, scope);
-    }
-    std::string where = remove.where ? " WHERE " + expression(*remove.where, scope).sql : std::string();
-    out.steps.push_back(Step{"DELETE FROM " + quote(tableName) + " WHERE \"ctid\" IN (SELECT " + rows + ".\"ctid\" FROM " +
-                                 from + where + ")",
-                             false, {}});
+    printDeleteByRowId(remove, out, "\"ctid\"");
 }
 
 void PostgresPrinter::printCreateTable(const Statement& create, Translation& out) {

@@ -783,4 +783,65 @@ std::string printForSqlServer(const Script& script, const Statement& statement) 
     return script.text.substr(statement.position.offset, statement.endOffset - statement.position.offset);
 }
 
+std::string Printer::updateSetFromWhere(const Statement& update, const std::string& tableName, const Scope& scope,
+                                        const std::string& from, const std::string& join) {
+    const CatalogTable* target = catalog_.find(tableName);
+    std::string text = " SET ";
+    for (std::size_t i = 0; i < update.assignments.size(); ++i) {
+        const Assignment& a = update.assignments[i];
+        const std::string& column = a.column.back();
+        SqlType type;
+        if (target) {
+            for (const CatalogColumn& c : target->columns) {
+                if (equalsIgnoreCase(c.name, column)) type = c.type;
+            }
+        }
+        text += (i ? ", " : "") + quote(column) + " = " + assign(expression(*a.value, scope), type);
+    }
+    text += from;
+    std::string where = update.where ? expression(*update.where, scope).sql : std::string();
+    if (!join.empty()) {
+        text += " WHERE " + join + (where.empty() ? "" : " AND (" + where + ")");
+    } else if (!where.empty()) {
+        text += " WHERE " + where;
+    }
+    return text;
+}
+
+void Printer::printDeleteByRowId(const Statement& remove, Translation& out, const std::string& rowId) {
+    const std::string table = objectName(remove.target);
+    Scope scope;
+    if (remove.from.empty()) {
+        scope.sources.push_back(targetSource(remove.target));
+        std::string where = remove.where ? " WHERE " + expression(*remove.where, scope).sql : std::string();
+        if (remove.top) {
+            std::string limit = expression(*remove.top, Scope{}).sql;
+            out.steps.push_back(Step{"DELETE FROM " + table + " WHERE " + rowId + " IN (SELECT " + rowId + " FROM " + table +
+                                         where + " LIMIT " + limit + ")",
+                                     false, {}});
+        } else {
+            out.steps.push_back(Step{"DELETE FROM " + table + where, false, {}});
+        }
+        return;
+    }
+    if (remove.top) unsupported("DELETE TOP ... FROM", remove.top->position);
+    // DELETE t FROM a JOIN t ...: the rows of t that the join reaches, by their row identity.
+    const TableRef* ref = findTarget(remove);
+    std::string tableName = ref ? ref->table.name() : remove.target.name();
+    std::string rows;
+    std::string from;
+    if (ref) {
+        rows = quote(ref->alias.empty() ? tableName : ref->alias);
+        from = tableSources(remove.from, scope);
+    } else {
+        scope.sources.push_back(targetSource(remove.target));
+        rows = quote(tableName);
+        from = quote(tableName) + ", " + tableSources(remove.from, scope);
+    }
+    std::string where = remove.where ? " WHERE " + expression(*remove.where, scope).sql : std::string();
+    out.steps.push_back(Step{"DELETE FROM " + quote(tableName) + " WHERE " + rowId + " IN (SELECT " + rows + "." + rowId +
+                                 " FROM " + from + where + ")",
+                             false, {}});
+}
+
 }  // namespace vamrules::tsql

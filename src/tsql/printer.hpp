@@ -140,6 +140,13 @@ protected:
     const TableRef* findTarget(const Statement& statement) const;
     // The target of UPDATE or DELETE as a source of names, with its columns from the catalog.
     Source targetSource(const ObjectName& target) const;
+    // " SET ..." + from + " WHERE ..." of an UPDATE of tableName: each value assigned as its
+    // column's type; `join` (matching the target's copy in FROM) goes before the statement's own WHERE.
+    std::string updateSetFromWhere(const Statement& update, const std::string& tableName, const Scope& scope,
+                                   const std::string& from, const std::string& join);
+    // DELETE [TOP] ... [FROM ...]: rows picked by the engine's row identity (`rowId`, a quoted
+    // column name such as SQLite's rowid), so joins and TOP work where DELETE has neither.
+    void printDeleteByRowId(const Statement& remove, Translation& out, const std::string& rowId);
 
     // ---- the walker, for engines to call ----
     Typed expression(const Expr& expr, const Scope& scope);
