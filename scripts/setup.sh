@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev libxlsxwriter-dev
   qt6-base-dev fonts-wqy-microhei xvfb jq zlib1g-dev
+  unixodbc-dev odbc-postgresql tdsodbc
+  clang libclang-rt-14-dev valgrind
 )
 missing=()
 for p in "${packages[@]}"; do
