@@ -32,8 +32,10 @@ esac
 eval "$(sanitizer_env)"
 
 # The test programs list their tests when they are built, so the settings above hold for the build too.
-# Benchmarks are not part of the suite and stay out of this build.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVAMRULES_SANITIZE=ON -DVAMRULES_BENCH=OFF >/dev/null
+# -O1 with line tables only: the sanitizers' usual level, quicker to build than -O2 -g with stacks that
+# still name file and line. Benchmarks are not part of the suite and stay out of this build.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DVAMRULES_SANITIZE=ON -DVAMRULES_BENCH=OFF >/dev/null
 cmake --build build-asan -j2
 
 cluster=""
