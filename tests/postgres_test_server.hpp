@@ -3,6 +3,11 @@
 // search path of the URL it is handed), dropped with everything in it when the test ends; the
 // connection installs its support objects there on first use.
 //
+// The same server is reached through ODBC (psqlODBC) when VAMRULES_TEST_ODBC_CONNECTION holds a
+// connection string for it: while a test of the engine suite's "Odbc" engine runs, url() gives the
+// schema's "odbc:" URL (the search path passed to libpq with psqlODBC's pqopt), so fixtures that
+// make a schema for a server engine reach it through ODBC without knowing which link it is.
+//
 // Without the variable the PostgreSQL instances skip with a message; under CI (CI=true) they fail,
 // since there a missing server is a fault of the test setup, not a reason to test less.
 #pragma once
@@ -19,6 +24,18 @@
 #include <unistd.h>
 
 namespace vamrules::testing {
+
+inline std::optional<std::string> odbcTestConnection() {
+    const char* text = std::getenv("VAMRULES_TEST_ODBC_CONNECTION");
+    if (!text || !*text) return std::nullopt;
+    return std::string(text);
+}
+
+// Whether the running test is one of the engine suite's instances on the "Odbc" engine.
+inline bool runningOnOdbc() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return test && test->value_param() && std::string(test->value_param()) == "Odbc";
+}
 
 inline std::optional<std::string> postgresTestUrl() {
     const char* url = std::getenv("VAMRULES_TEST_POSTGRES_URL");
@@ -52,9 +69,13 @@ public:
     PostgresTestSchema(const PostgresTestSchema&) = delete;
     PostgresTestSchema& operator=(const PostgresTestSchema&) = delete;
 
-    // The server's URL with this schema first in the search path.
-    std::string url() const {
+    // The URL of the running test's engine with this schema first in the search path.
+    std::string url() const { return runningOnOdbc() ? odbcUrl() : postgresUrl(); }
+    std::string postgresUrl() const {
         return base_ + (base_.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + name_;
+    }
+    std::string odbcUrl() const {
+        return "odbc:" + odbcTestConnection().value_or("") + ";pqopt={options=-csearch_path=" + name_ + "}";
     }
 
 private:

@@ -1,10 +1,12 @@
 // Opening a connection by URL: the one place that knows which engines this build has.
 //   sqlite:PATH, sqlite::memory:   the embedded engine
 //   postgresql://..., postgres://  the server engine (libpq's URI, passed on as it is)
-//   odbc:...                       an engine of a later version: a clear error until it is built
+//   odbc:CONNECTION-STRING         ODBC (SQLDriverConnect with the text after "odbc:"): SQL Server, or
+//                                  PostgreSQL through psqlODBC
 // Error texts name the scheme and never repeat the rest of a URL, which may carry a password.
 #include <string>
 
+#include "backends/odbc/odbc_connection.hpp"
 #include "backends/postgres/postgres_connection.hpp"
 #include "backends/sqlite/sqlite_connection.hpp"
 #include "vamrules/connection.hpp"
@@ -41,7 +43,10 @@ std::shared_ptr<Connection> openConnection(std::string_view url, const Connectio
     if (scheme == "postgresql" || scheme == "postgres") {
         return postgres::PostgresConnection::open(std::string(url));
     }
-    if (scheme == "odbc") throw urlError("ODBC connections are not built in this version of vamrules.");
+    if (scheme == "odbc") {
+        if (rest.empty()) throw urlError("The URL odbc: gives no connection string (odbc:Driver=...;Server=...;Database=...).");
+        return odbc::openOdbc(std::string(rest));
+    }
     throw urlError("Unknown database URL scheme '" + scheme + "' (use sqlite:, postgresql:// or odbc:).");
 }
 

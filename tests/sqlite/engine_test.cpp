@@ -82,12 +82,15 @@ Error errorOf(const std::function<void()>& action) {
     return Error(0, "");
 }
 
+// Odbc is the PostgreSQL test server again, reached through psqlODBC (postgres_test_server.hpp).
 std::vector<Engine> testEngines() {
-    return {
+    std::vector<Engine> engines = {
         Engine{"SqliteFile", [](const std::filesystem::path& f) { return "sqlite:" + (f / "engine.db").string(); }, true},
         Engine{"SqliteMemory", [](const std::filesystem::path&) { return std::string("sqlite::memory:"); }, false},
         Engine{"Postgres", nullptr, true, true},
     };
+    if (odbcTestConnection()) engines.push_back(Engine{"Odbc", nullptr, true, true});
+    return engines;
 }
 
 std::string engineName(const ::testing::TestParamInfo<Engine>& info) { return info.param.name; }

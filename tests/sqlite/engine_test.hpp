@@ -24,7 +24,7 @@ struct Engine {
     std::string name;
     std::function<std::string(const std::filesystem::path& folder)> url;
     bool persistent;  // a database opened again by the same URL still holds what was committed
-    bool server = false;  // PostgreSQL: a schema of its own on the test server, not a URL from the folder
+    bool server = false;  // PostgreSQL, Odbc: a schema of its own on the test server, not a URL from the folder
 };
 inline void PrintTo(const Engine& engine, std::ostream* out) { *out << engine.name; }
 

@@ -22,7 +22,7 @@ TEST(OpenConnection, RefusesUrlsItCannotOpenWithAClearReason) {
         {"bills.db", {}, "starts with its engine"},
         {"mysql://host/db", {}, "Unknown database URL scheme 'mysql'"},
         {"postgresql://clerk:s3cret@127.0.0.1:1/shop", {}, "Cannot open the PostgreSQL database"},
-        {"odbc:DSN=shop;PWD=s3cret", {}, "ODBC connections are not built"},
+        {"odbc:DSN=shop;PWD=s3cret", {}, "Cannot open the ODBC connection"},
         {"sqlite:", {}, "names no database file"},
         {"sqlite:" + missing, {}, "'" + missing + "' does not exist"},
         {"sqlite:" + missing, {.create = true}, missing},

@@ -20,12 +20,16 @@ std::vector<std::string> sqlServerStatements(std::string_view tsql) {
     return texts;
 }
 
-std::string sqlServerCallText(std::string_view procedure, std::size_t markers) {
+std::string procedureName(std::string_view procedure) {
     const std::optional<std::string> name = sqlite::bareTableName(procedure);
     if (!name || name->starts_with('#')) {
         throw Error(errc::kInvalidArgument, "'" + std::string(procedure) + "' is not a procedure name.", "vamrules.odbc");
     }
-    std::string text = "{call " + *name;
+    return *name;
+}
+
+std::string sqlServerCallText(std::string_view procedure, std::size_t markers) {
+    std::string text = "{call " + procedureName(procedure);
     if (markers > 0) {
         text += "(";
         for (std::size_t i = 0; i < markers; ++i) text += i ? ", ?" : "?";

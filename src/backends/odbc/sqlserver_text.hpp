@@ -20,4 +20,7 @@ std::vector<std::string> sqlServerStatements(std::string_view tsql);
 // semicolons, comment marks) is refused with Error(kInvalidArgument) before it enters SQL text.
 std::string sqlServerCallText(std::string_view procedure, std::size_t markers);
 
+// The procedure's bare name ("p_X" for "[dbo].[p_X]"), checked as sqlServerCallText checks it.
+std::string procedureName(std::string_view procedure);
+
 }  // namespace vamrules::odbc

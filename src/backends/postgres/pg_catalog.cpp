@@ -2,9 +2,7 @@
 // T-SQL type; a table comment gives the table's name as written.
 #include "backends/postgres/pg_catalog.hpp"
 
-#include <libpq-fe.h>
-
-#include "backends/postgres/pg_session.hpp"
+#include "backends/postgres/pg_wire.hpp"
 #include "backends/postgres/pg_values.hpp"
 #include "tsql/postgres_printer.hpp"
 
@@ -22,10 +20,6 @@ constexpr const char* kColumns =
     "WHERE c.relname = $1 AND c.relkind IN ('r', 'v', 'p', 'm', 'f') AND pg_catalog.pg_table_is_visible(c.oid) "
     "ORDER BY a.attnum";
 
-std::string text(PGresult* result, int row, int column) {
-    return PQgetisnull(result, row, column) ? std::string() : std::string(PQgetvalue(result, row, column));
-}
-
 }  // namespace
 
 const tsql::CatalogTable* PostgresCatalog::find(std::string_view name) {
@@ -36,29 +30,28 @@ const tsql::CatalogTable* PostgresCatalog::find(std::string_view name) {
 }
 
 std::optional<tsql::CatalogTable> PostgresCatalog::load(const std::string& folded) {
-    Result result = session_.exec(kColumns, {folded});
-    PGresult* r = result.get();
-    const int rows = PQntuples(r);
+    const WireResult r = wire_.run(kColumns, {folded});
+    const std::size_t rows = r.size();
     if (rows == 0) return std::nullopt;
     tsql::CatalogTable table;
-    const std::string written = text(r, 0, 2);
+    const std::string written = r.text(0, 2);
     table.name = written.empty() ? folded : written;
-    table.view = text(r, 0, 0) == "v";
-    table.temporary = text(r, 0, 1) == "t";
-    for (int i = 0; i < rows; ++i) {
+    table.view = r.text(0, 0) == "v";
+    table.temporary = r.text(0, 1) == "t";
+    for (std::size_t i = 0; i < rows; ++i) {
         tsql::CatalogColumn column;
-        const std::string comment = text(r, i, 6);
+        const std::string comment = r.text(i, 6);
         const auto tab = comment.find('\t');
-        column.type = typeOfPostgres(static_cast<unsigned>(std::stoul(text(r, i, 4))), std::stoi(text(r, i, 5)));
-        column.name = text(r, i, 3);
+        column.type = typeOfPostgres(static_cast<unsigned>(std::stoul(r.text(i, 4))), std::stoi(r.text(i, 5)));
+        column.name = r.text(i, 3);
         if (tab != std::string::npos) {
             column.name = comment.substr(0, tab);
             column.declared = comment.substr(tab + 1);
             if (tsql::SqlType declared = tsql::parseDeclaredType(column.declared); declared.isKnown()) column.type = declared;
         }
-        column.notNull = text(r, i, 7) == "t";
-        column.defaultSql = text(r, i, 8);
-        column.primaryKey = text(r, i, 9) == "t";
+        column.notNull = r.text(i, 7) == "t";
+        column.defaultSql = r.text(i, 8);
+        column.primaryKey = r.text(i, 9) == "t";
         table.columns.push_back(std::move(column));
     }
     return table;

@@ -13,11 +13,11 @@
 
 namespace vamrules::postgres {
 
-class Session;
+class Wire;
 
 class PostgresCatalog final : public tsql::Catalog {
 public:
-    explicit PostgresCatalog(Session& session) : session_(session) {}
+    explicit PostgresCatalog(Wire& wire) : wire_(wire) {}
 
     void forget() { tables_.clear(); }
     const tsql::CatalogTable* find(std::string_view name) override;
@@ -25,7 +25,7 @@ public:
 private:
     std::optional<tsql::CatalogTable> load(const std::string& folded);
 
-    Session& session_;
+    Wire& wire_;
     std::map<std::string, std::optional<tsql::CatalogTable>, std::less<>> tables_;  // by folded name
 };
 

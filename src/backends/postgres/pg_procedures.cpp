@@ -2,15 +2,13 @@
 // (the search path); its arguments are bound as text and cast to the declared types in the call.
 #include "backends/postgres/pg_procedures.hpp"
 
-#include <libpq-fe.h>
-
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 
-#include "backends/postgres/pg_session.hpp"
+#include "backends/postgres/pg_wire.hpp"
 #include "refdb/embedded_scripts.hpp"
 #include "tsql/postgres_printer.hpp"
 #include "vamrules/error.hpp"
@@ -38,8 +36,8 @@ struct Argument {
     std::size_t position = 0;  // 1-based among the inputs
 };
 
-Error procedureError(long number, std::string description) {
-    return Error(number, std::move(description), std::string(kEngineSource));
+Error procedureError(const Wire& wire, long number, std::string description) {
+    return Error(number, std::move(description), wire.errorSource());
 }
 
 std::optional<std::size_t> positionalIndex(std::string_view name) {
@@ -57,21 +55,20 @@ std::string quotedName(std::string_view name) {
 }
 
 // The declared arguments, or nullopt when no visible function has the name.
-std::optional<std::vector<Argument>> argumentsOf(Session& session, const std::string& folded, bool& returnsSet) {
-    Result result = session.exec(kArguments, {folded});
-    PGresult* r = result.get();
-    const int rows = PQntuples(r);
+std::optional<std::vector<Argument>> argumentsOf(Wire& wire, const std::string& folded, bool& returnsSet) {
+    const WireResult r = wire.run(kArguments, {folded});
+    const std::size_t rows = r.size();
     if (rows == 0) return std::nullopt;
-    const std::string oid = PQgetvalue(r, 0, 0);
-    const int defaults = std::stoi(PQgetvalue(r, 0, 4));
-    returnsSet = std::string(PQgetvalue(r, 0, 5)) == "t";
+    const std::string oid = r.text(0, 0);
+    const int defaults = std::stoi(r.text(0, 4));
+    returnsSet = r.text(0, 5) == "t";
     std::vector<Argument> arguments;
-    for (int i = 0; i < rows && oid == PQgetvalue(r, i, 0); ++i) {
-        if (PQgetisnull(r, i, 1)) break;  // a function without arguments
+    for (std::size_t i = 0; i < rows && oid == r.text(i, 0); ++i) {
+        if (r.isNull(i, 1)) break;  // a function without arguments
         Argument a;
-        a.name = PQgetvalue(r, i, 1);
-        const std::string mode = PQgetvalue(r, i, 2);
-        a.type = PQgetvalue(r, i, 3);
+        a.name = r.text(i, 1);
+        const std::string mode = r.text(i, 2);
+        a.type = r.text(i, 3);
         a.input = mode == "i" || mode == "b" || mode == "v";
         a.output = mode == "o" || mode == "b";
         a.table = mode == "t";
@@ -113,24 +110,22 @@ std::string supportFingerprint() {
 
 }  // namespace
 
-void installSupport(Session& session) {
+void installSupport(Wire& wire) {
     static const std::string fingerprint = supportFingerprint();
-    Result present = session.exec("SELECT to_regproc('tsql_support_fingerprint') IS NOT NULL");
-    if (std::string(PQgetvalue(present.get(), 0, 0)) == "t") {
-        Result installed = session.exec("SELECT tsql_support_fingerprint()");
-        if (fingerprint == PQgetvalue(installed.get(), 0, 0)) return;
+    if (wire.run("SELECT to_regproc('tsql_support_fingerprint') IS NOT NULL").text(0, 0) == "t") {
+        if (fingerprint == wire.run("SELECT tsql_support_fingerprint()").text(0, 0)) return;
     }
-    session.exec("BEGIN");
+    wire.begin();
     try {
         // Two connections meeting a new database install one after the other, not together.
-        session.exec("SELECT pg_advisory_xact_lock(hashtext('vamrules support objects'))");
-        for (const std::string_view script : supportScripts()) session.exec(std::string(script));
-        session.exec("CREATE OR REPLACE FUNCTION tsql_support_fingerprint() RETURNS text LANGUAGE sql IMMUTABLE "
+        wire.run("SELECT pg_advisory_xact_lock(hashtext('vamrules support objects'))");
+        for (const std::string_view script : supportScripts()) wire.run(std::string(script));
+        wire.run("CREATE OR REPLACE FUNCTION tsql_support_fingerprint() RETURNS text LANGUAGE sql IMMUTABLE "
                      "AS $$ SELECT '" + fingerprint + "' $$");
-        session.exec("COMMIT");
+        wire.commit();
     } catch (...) {
         try {
-            session.exec("ROLLBACK");
+            wire.rollback();
         } catch (const Error&) {  // NOLINT(bugprone-empty-catch): the first failure is the one to report
         }
         throw;
@@ -144,17 +139,17 @@ std::string timeoutSetting(int seconds) {
 
 // Grouped rows come in the order of their groups, as from the server's stream aggregate and from
 // SQLite, not in a hash table's order: IDENTITY numbers of SELECT ... INTO follow that order.
-void prepareSession(Session& session, int commandTimeoutSeconds) {
-    session.exec("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 1; "
+void prepareSession(Wire& wire, int commandTimeoutSeconds) {
+    wire.run("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 1; "
                  "SET enable_hashagg = off; " +
                  timeoutSetting(commandTimeoutSeconds));
-    installSupport(session);
+    installSupport(wire);
 }
 
-std::vector<ResultSet> callProcedure(Session& session, std::string_view name, Parameters& parameters) {
+std::vector<ResultSet> callProcedure(Wire& wire, std::string_view name, Parameters& parameters) {
     bool returnsSet = false;
-    const std::optional<std::vector<Argument>> declared = argumentsOf(session, tsql::foldName(name), returnsSet);
-    if (!declared) throw procedureError(2812, "Could not find stored procedure '" + std::string(name) + "'.");
+    const std::optional<std::vector<Argument>> declared = argumentsOf(wire, tsql::foldName(name), returnsSet);
+    if (!declared) throw procedureError(wire, 2812, "Could not find stored procedure '" + std::string(name) + "'.");
 
     // Each input argument's value: by its name, else by its position.
     std::vector<std::optional<std::string>> values;
@@ -166,7 +161,7 @@ std::vector<ResultSet> callProcedure(Session& session, std::string_view name, Pa
         if (!value || value->isEmpty()) value = parameters.find("@" + std::to_string(a.position));
         if (!value || value->isEmpty()) {
             if (a.hasDefault) continue;
-            throw procedureError(201, "Procedure or function '" + std::string(name) + "' expects parameter '@" + a.name +
+            throw procedureError(wire, 201, "Procedure or function '" + std::string(name) + "' expects parameter '@" + a.name +
                                           "', which was not supplied.");
         }
         values.push_back(value->isNull() ? std::nullopt : std::optional<std::string>(parameterText(*value)));
@@ -177,19 +172,19 @@ std::vector<ResultSet> callProcedure(Session& session, std::string_view name, Pa
     for (const auto& entry : parameters.entries()) {
         const std::optional<std::size_t> index = positionalIndex(entry.first);
         if (index && *index > inputs) {
-            throw procedureError(8144, "Procedure or function " + std::string(name) + " has too many arguments specified.");
+            throw procedureError(wire, 8144, "Procedure or function " + std::string(name) + " has too many arguments specified.");
         }
     }
-    Result result = session.exec(call + ")", values);
+    const WireResult result = wire.run(call + ")", values);
 
     bool anyTable = false, anyOutput = false;
     for (const Argument& a : *declared) {
         anyTable = anyTable || a.table;
         anyOutput = anyOutput || a.output;
     }
-    if (anyTable || (returnsSet && !anyOutput)) return {readResult(result.get(), {})};
-    if (!anyOutput || PQntuples(result.get()) == 0) return {};
-    ResultSet outputs = readResult(result.get(), {});
+    if (anyTable || (returnsSet && !anyOutput)) return {readResult(result, {})};
+    if (!anyOutput || result.size() == 0) return {};
+    ResultSet outputs = readResult(result, {});
     for (std::size_t i = 0; i < outputs.fields.size(); ++i) {
         const std::string& column = outputs.fields[i].name;
         for (const Argument& a : *declared) {

@@ -14,22 +14,22 @@
 
 namespace vamrules::postgres {
 
-class Session;
+class Wire;
 
 // Installs db/postgres/*.sql in the current schema unless tsql_support_fingerprint() already names
 // this build's scripts (any change to them installs them again). Runs in a transaction of its
 // own (the caller has none open).
-void installSupport(Session& session);
+void installSupport(Wire& wire);
 
 // A new session made ready for the adapter: UTF-8, ISO dates, shortest exact floats, the default
 // command time-out, and the support objects (installSupport).
-void prepareSession(Session& session, int commandTimeoutSeconds);
+void prepareSession(Wire& wire, int commandTimeoutSeconds);
 
 // "SET statement_timeout = ..." for a command time-out in seconds (0: no limit).
 std::string timeoutSetting(int seconds);
 
 // Errors as the server gives them: 2812 for an unknown procedure, 8144 for too many arguments,
 // 201 for a required one not supplied.
-std::vector<ResultSet> callProcedure(Session& session, std::string_view name, Parameters& parameters);
+std::vector<ResultSet> callProcedure(Wire& wire, std::string_view name, Parameters& parameters);
 
 }  // namespace vamrules::postgres

@@ -3,10 +3,8 @@
 // change the schema (and after a failure, whose rollback may have undone one).
 #include "backends/postgres/pg_script_runner.hpp"
 
-#include <libpq-fe.h>
-
 #include "backends/postgres/pg_procedures.hpp"
-#include "backends/postgres/pg_session.hpp"
+#include "backends/postgres/pg_wire.hpp"
 #include "tsql/diagnostics.hpp"
 #include "tsql/parser.hpp"
 #include "tsql/postgres_printer.hpp"
@@ -41,8 +39,8 @@ Variant argumentValue(const tsql::Expr& value) {
 
 class Run {
 public:
-    Run(Session& session, PostgresCatalog& catalog, std::vector<ResultSet>& results)
-        : session_(session), catalog_(catalog), results_(results) {}
+    Run(Wire& wire, PostgresCatalog& catalog, std::vector<ResultSet>& results)
+        : wire_(wire), catalog_(catalog), results_(results) {}
 
     void statement(const tsql::Statement& s) {
         switch (s.kind) {
@@ -51,8 +49,8 @@ public:
                 const std::string condition = printer.printCondition(*s.condition);
                 bool holds = false;
                 guarded(false, [&] {
-                    Result answer = session_.exec(condition);
-                    holds = PQntuples(answer.get()) > 0 && std::string(PQgetvalue(answer.get(), 0, 0)) == "1";
+                    const WireResult answer = wire_.run(condition);
+                    holds = answer.size() > 0 && answer.text(0, 0) == "1";
                 });
                 if (holds) {
                     statement(*s.body[0]);
@@ -72,7 +70,7 @@ public:
                         argumentValue(*argument.value);
                 }
                 guarded(false, [&] {
-                    for (ResultSet& set : callProcedure(session_, s.target.name(), parameters)) {
+                    for (ResultSet& set : callProcedure(wire_, s.target.name(), parameters)) {
                         results_.push_back(std::move(set));
                     }
                 });
@@ -92,7 +90,7 @@ public:
 private:
     void guarded(bool several, const std::function<void()>& body) {
         try {
-            runAsOneStatement(session_, several, body);
+            runAsOneStatement(wire_, several, body);
         } catch (...) {
             catalog_.forget();
             throw;
@@ -100,43 +98,43 @@ private:
     }
 
     void run(const tsql::Step& step) {
-        Result result = session_.exec(step.sql);
+        const WireResult result = wire_.run(step.sql);
         if (changesSchema(step.sql)) catalog_.forget();
-        if (step.returnsRows) results_.push_back(readResult(result.get(), step.columns));
+        if (step.returnsRows) results_.push_back(readResult(result, step.columns));
     }
 
-    Session& session_;
+    Wire& wire_;
     PostgresCatalog& catalog_;
     std::vector<ResultSet>& results_;
 };
 
 }  // namespace
 
-void runAsOneStatement(Session& session, bool several, const std::function<void()>& body) {
-    const auto undo = [&session](const char* sql) {
+void runAsOneStatement(Wire& wire, bool several, const std::function<void()>& body) {
+    const auto undo = [](const std::function<void()>& step) {
         try {
-            session.exec(sql);
+            step();
         } catch (const Error&) {  // NOLINT(bugprone-empty-catch): the statement's own failure is reported
         }
     };
-    if (session.inTransaction()) {
-        session.exec("SAVEPOINT tsql_statement");
+    if (wire.inTransaction()) {
+        wire.run("SAVEPOINT tsql_statement");
         try {
             body();
         } catch (...) {
-            undo("ROLLBACK TO SAVEPOINT tsql_statement; RELEASE SAVEPOINT tsql_statement");
+            undo([&] { wire.run("ROLLBACK TO SAVEPOINT tsql_statement; RELEASE SAVEPOINT tsql_statement"); });
             throw;
         }
-        session.exec("RELEASE SAVEPOINT tsql_statement");
+        wire.run("RELEASE SAVEPOINT tsql_statement");
     } else if (several) {
-        session.exec("BEGIN");
+        wire.begin();
         try {
             body();
         } catch (...) {
-            undo("ROLLBACK");
+            undo([&] { wire.rollback(); });
             throw;
         }
-        session.exec("COMMIT");
+        wire.commit();
     } else {
         body();
     }
@@ -145,7 +143,7 @@ void runAsOneStatement(Session& session, bool several, const std::function<void(
 std::vector<ResultSet> ScriptRunner::run(std::string_view tsql) {
     const tsql::Script script = tsql::parse(tsql);
     std::vector<ResultSet> results;
-    Run runner(session_, catalog_, results);
+    Run runner(wire_, catalog_, results);
     for (const auto& statement : script.statements) runner.statement(*statement);
     return results;
 }

@@ -15,21 +15,21 @@
 
 namespace vamrules::postgres {
 
-class Session;
+class Wire;
 
 // Runs body as one statement (see above); `several` when it has more than one step.
-void runAsOneStatement(Session& session, bool several, const std::function<void()>& body);
+void runAsOneStatement(Wire& wire, bool several, const std::function<void()>& body);
 
 class ScriptRunner {
 public:
-    ScriptRunner(Session& session, PostgresCatalog& catalog) : session_(session), catalog_(catalog) {}
+    ScriptRunner(Wire& wire, PostgresCatalog& catalog) : wire_(wire), catalog_(catalog) {}
 
     // Throws Error: the server's error for engine failures, kSyntax naming the construct and its
     // position for T-SQL the adapter cannot read or print for PostgreSQL.
     std::vector<ResultSet> run(std::string_view tsql);
 
 private:
-    Session& session_;
+    Wire& wire_;
     PostgresCatalog& catalog_;
 };
 

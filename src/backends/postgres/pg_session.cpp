@@ -128,6 +128,37 @@ Result Session::exec(const std::string& sql, const std::vector<std::optional<std
                                 nullptr, 0));
 }
 
+namespace {
+
+WireResult neutral(const Result& result) {
+    PGresult* r = result.get();
+    WireResult out;
+    const int columns = PQnfields(r);
+    const int rows = PQntuples(r);
+    for (int c = 0; c < columns; ++c) out.columns.push_back(WireColumn{PQfname(r, c), PQftype(r, c), PQfmod(r, c)});
+    out.rows.reserve(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i) {
+        auto& row = out.rows.emplace_back();
+        row.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            if (PQgetisnull(r, i, c)) {
+                row.emplace_back();
+            } else {
+                row.emplace_back(std::string(PQgetvalue(r, i, c), static_cast<std::size_t>(PQgetlength(r, i, c))));
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+WireResult Session::run(const std::string& sql) { return neutral(exec(sql)); }
+
+WireResult Session::run(const std::string& sql, const std::vector<std::optional<std::string>>& parameters) {
+    return neutral(exec(sql, parameters));
+}
+
 bool Session::inTransaction() const {
     const PGTransactionStatusType status = PQtransactionStatus(handle());
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;

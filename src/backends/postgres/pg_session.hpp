@@ -1,5 +1,6 @@
 // One libpq connection and the two ways the backend talks over it: text statements, and statements
-// with bound text parameters for its own fixed queries (values are never pasted into those).
+// with bound text parameters for its own fixed queries (values are never pasted into those). It is
+// the backend's Wire over libpq (pg_wire.hpp); exec() hands out libpq's own results besides.
 // Failures become Error values with "PostgreSQL" as the source: the number and text of the T-SQL
 // error for the SQLSTATEs the T-SQL code knows by number (see postgresErrorNumber), else the
 // SQLSTATE packed as PostgreSQL packs it and the server's own message.
@@ -10,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "backends/postgres/pg_wire.hpp"
 
 struct pg_conn;
 struct pg_result;
@@ -32,20 +35,27 @@ long postgresErrorNumber(std::string_view sqlstate, std::string_view message);
 // truncation errors the T-SQL code knows (8134, 8115, 8152), else PostgreSQL's message.
 std::string postgresErrorDescription(long number, std::string_view message);
 
-class Session {
+class Session final : public Wire {
 public:
     // conninfo is a libpq connection string or postgresql:// URI. Errors never repeat it.
     explicit Session(const std::string& conninfo);
-    ~Session();
+    ~Session() override;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     Result exec(const std::string& sql);
     Result exec(const std::string& sql, const std::vector<std::optional<std::string>>& parameters);
 
-    bool inTransaction() const;  // a transaction block is open (also after a failed statement in it)
-    void close();
-    bool isOpen() const { return conn_ != nullptr; }
+    WireResult run(const std::string& sql) override;
+    WireResult run(const std::string& sql, const std::vector<std::optional<std::string>>& parameters) override;
+
+    bool inTransaction() const override;  // a transaction block is open (also after a failed statement in it)
+    void begin() override { exec("BEGIN"); }
+    void commit() override { exec("COMMIT"); }
+    void rollback() override { exec("ROLLBACK"); }
+    void close() override;
+    bool isOpen() const override { return conn_ != nullptr; }
+    std::string errorSource() const override { return std::string(kEngineSource); }
 
 private:
     pg_conn* handle() const;  // throws Error(kClosed) once closed

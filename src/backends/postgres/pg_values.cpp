@@ -3,8 +3,6 @@
 // their fractional digits.
 #include "backends/postgres/pg_values.hpp"
 
-#include <libpq-fe.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -27,6 +25,8 @@ Decimal decimalOf(std::string_view text) {
     if (!parsed) throw Error(8114, "Error converting data type varchar to numeric.", "PostgreSQL");
     return *parsed;
 }
+
+}  // namespace
 
 Variant valueOf(std::string_view text, const SqlType& type, unsigned oid) {
     switch (type.kind) {
@@ -54,7 +54,6 @@ Variant valueOf(std::string_view text, const SqlType& type, unsigned oid) {
     }
 }
 
-}  // namespace
 
 SqlType typeOfPostgres(unsigned oid, int modifier) {
     switch (oid) {
@@ -80,45 +79,41 @@ SqlType typeOfPostgres(unsigned oid, int modifier) {
     }
 }
 
-ResultSet readResult(const pg_result* constResult, const std::vector<tsql::OutputColumn>& described) {
-    auto* result = const_cast<PGresult*>(constResult);  // libpq's getters take a non-const pointer
-    const int columns = PQnfields(result);
-    const int rows = PQntuples(result);
-    const bool byPrinter = static_cast<int>(described.size()) == columns;
+ResultSet readResult(const WireResult& result, const std::vector<tsql::OutputColumn>& described) {
+    const std::size_t columns = result.columns.size();
+    const bool byPrinter = described.size() == columns;
     std::vector<SqlType> types;
-    std::vector<unsigned> oids;
-    for (int c = 0; c < columns; ++c) {
-        oids.push_back(PQftype(result, c));
-        SqlType type = byPrinter ? described[static_cast<std::size_t>(c)].type : SqlType{};
-        if (!type.isKnown()) type = typeOfPostgres(PQftype(result, c), PQfmod(result, c));
+    for (std::size_t c = 0; c < columns; ++c) {
+        SqlType type = byPrinter ? described[c].type : SqlType{};
+        if (!type.isKnown()) type = typeOfPostgres(result.columns[c].oid, result.columns[c].modifier);
         types.push_back(type);
     }
     ResultSet set;
-    set.rows.reserve(static_cast<std::size_t>(rows));
+    set.rows.reserve(result.rows.size());
     int widestScale = 0;  // a numeric of unknown scale is described by the widest value
-    for (int r = 0; r < rows; ++r) {
+    for (const auto& values : result.rows) {
         std::vector<Variant> row;
-        row.reserve(static_cast<std::size_t>(columns));
-        for (int c = 0; c < columns; ++c) {
-            if (PQgetisnull(result, r, c)) {
+        row.reserve(columns);
+        for (std::size_t c = 0; c < columns; ++c) {
+            if (!values[c]) {
                 row.push_back(Variant::null());
                 continue;
             }
-            const std::string_view text(PQgetvalue(result, r, c), static_cast<std::size_t>(PQgetlength(result, r, c)));
-            row.push_back(valueOf(text, types[static_cast<std::size_t>(c)], oids[static_cast<std::size_t>(c)]));
-            if (row.back().type() == VariantType::Decimal && !types[static_cast<std::size_t>(c)].isKnown()) {
+            row.push_back(valueOf(*values[c], types[c], result.columns[c].oid));
+            if (row.back().type() == VariantType::Decimal && !types[c].isKnown()) {
                 widestScale = std::max(widestScale, row.back().toDecimal().scale());
             }
         }
         set.rows.push_back(std::move(row));
     }
-    for (int c = 0; c < columns; ++c) {
-        const std::size_t i = static_cast<std::size_t>(c);
+    for (std::size_t i = 0; i < columns; ++i) {
         FieldDefinition field;
-        field.name = byPrinter && !described[i].name.empty() ? described[i].name : PQfname(result, c);
+        field.name = byPrinter && !described[i].name.empty() ? described[i].name : result.columns[i].name;
         if (byPrinter) field.baseTable = described[i].baseTable;
         SqlType type = types[i];
-        if (!type.isKnown()) type = oids[i] == kNumeric ? SqlType::decimal(38, widestScale) : SqlType::text(TypeKind::VarChar, 8000);
+        if (!type.isKnown()) {
+            type = result.columns[i].oid == kNumeric ? SqlType::decimal(38, widestScale) : SqlType::text(TypeKind::VarChar, 8000);
+        }
         tsql::describeField(type, field);
         set.fields.push_back(std::move(field));
     }

@@ -33,15 +33,19 @@ std::string_view trimmed(std::string_view text) {
 }  // namespace
 
 std::shared_ptr<PostgresConnection> PostgresConnection::open(const std::string& url) {
-    auto session = std::make_unique<Session>(url);
-    prepareSession(*session, kDefaultCommandTimeout);
-    return std::shared_ptr<PostgresConnection>(new PostgresConnection(std::move(session)));
+    return over(std::make_unique<Session>(url), "postgresql");
 }
 
-PostgresConnection::PostgresConnection(std::unique_ptr<Session> session)
-    : session_(std::move(session)),
-      catalog_(std::make_unique<PostgresCatalog>(*session_)),
-      runner_(std::make_unique<ScriptRunner>(*session_, *catalog_)) {}
+std::shared_ptr<PostgresConnection> PostgresConnection::over(std::unique_ptr<Wire> wire, std::string engine) {
+    prepareSession(*wire, kDefaultCommandTimeout);
+    return std::shared_ptr<PostgresConnection>(new PostgresConnection(std::move(wire), std::move(engine)));
+}
+
+PostgresConnection::PostgresConnection(std::unique_ptr<Wire> wire, std::string engine)
+    : wire_(std::move(wire)),
+      engine_(std::move(engine)),
+      catalog_(std::make_unique<PostgresCatalog>(*wire_)),
+      runner_(std::make_unique<ScriptRunner>(*wire_, *catalog_)) {}
 
 PostgresConnection::~PostgresConnection() {
     try {
@@ -50,22 +54,25 @@ PostgresConnection::~PostgresConnection() {
     }
 }
 
-Session& PostgresConnection::session() const {
-    if (!session_ || !session_->isOpen()) {
-        throw Error(errc::kClosed, "Operation is not allowed when the object is closed.", "vamrules.postgres");
-    }
-    return *session_;
+Wire& PostgresConnection::wire() const {
+    if (!wire_ || !wire_->isOpen()) throw usageError("Operation is not allowed when the object is closed.", errc::kClosed);
+    return *wire_;
 }
 
-bool PostgresConnection::isOpen() const { return session_ && session_->isOpen(); }
+// Misuse by the host: errors of this connection rather than of the server.
+Error PostgresConnection::usageError(std::string description, long number) const {
+    return Error(number, std::move(description), engine_ == "postgresql" ? "vamrules.postgres" : "vamrules." + engine_);
+}
+
+bool PostgresConnection::isOpen() const { return wire_ && wire_->isOpen(); }
 
 std::vector<Recordset> PostgresConnection::execute(std::string_view tsql) {
-    session();
+    wire();
     return toRecordsets(runner_->run(tsql));
 }
 
 Recordset PostgresConnection::openRecordset(std::string_view source, CursorType cursor, LockType lock) {
-    session();
+    wire();
     if (const std::optional<std::string> table = sqlite::bareTableName(trimmed(source))) return openTable(*table, cursor, lock);
     std::vector<ResultSet> results = runner_->run(source);
     if (results.empty()) return Recordset();  // a statement without rows gives a closed record set
@@ -93,7 +100,7 @@ Recordset PostgresConnection::openTable(const std::string& table, CursorType cur
 std::vector<Recordset> PostgresConnection::callProcedure(std::string_view name, Parameters& parameters) {
     std::vector<ResultSet> results;
     try {
-        runAsOneStatement(session(), false, [&] { results = postgres::callProcedure(*session_, name, parameters); });
+        runAsOneStatement(wire(), false, [&] { results = postgres::callProcedure(*wire_, name, parameters); });
     } catch (...) {
         catalog_->forget();
         throw;
@@ -103,44 +110,40 @@ std::vector<Recordset> PostgresConnection::callProcedure(std::string_view name, 
 }
 
 void PostgresConnection::setCommandTimeout(int seconds) {
-    if (seconds < 0) throw Error(errc::kInvalidArgument, "The command time-out cannot be negative.", "vamrules.postgres");
-    if (isOpen()) session_->exec(timeoutSetting(seconds));
+    if (seconds < 0) throw usageError("The command time-out cannot be negative.");
+    if (isOpen()) wire_->run(timeoutSetting(seconds));
     commandTimeout_ = seconds;
 }
 
 void PostgresConnection::beginTransaction() {
-    if (session().inTransaction()) {
-        throw Error(errc::kInvalidArgument, "A transaction is already open on this connection.", "vamrules.postgres");
-    }
-    session_->exec("BEGIN");
+    if (wire().inTransaction()) throw usageError("A transaction is already open on this connection.");
+    wire_->begin();
 }
 
 // PostgreSQL only warns about COMMIT and ROLLBACK without a transaction; the host hears of it.
 void PostgresConnection::commitTransaction() {
     requireTransaction();
-    session_->exec("COMMIT");
+    wire_->commit();
 }
 
 void PostgresConnection::rollbackTransaction() {
     requireTransaction();
     catalog_->forget();  // tables made in the transaction are gone with it
-    session_->exec("ROLLBACK");
+    wire_->rollback();
 }
 
 void PostgresConnection::requireTransaction() const {
-    if (!session().inTransaction()) {
-        throw Error(errc::kInvalidArgument, "No transaction is open on this connection.", "vamrules.postgres");
-    }
+    if (!wire().inTransaction()) throw usageError("No transaction is open on this connection.");
 }
 
 // Closing twice is harmless. A host transaction still open is rolled back by the server.
 void PostgresConnection::close() {
     if (!isOpen()) return;
     try {
-        if (!session_->inTransaction()) session_->exec("DISCARD TEMP");
+        if (!wire_->inTransaction()) wire_->run("DISCARD TEMP");
     } catch (const Error&) {  // NOLINT(bugprone-empty-catch): the server drops them with the session anyway
     }
-    session_->close();
+    wire_->close();
 }
 
 }  // namespace vamrules::postgres

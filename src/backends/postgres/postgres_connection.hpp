@@ -3,16 +3,18 @@
 // procedures are PL/pgSQL functions of the database, installed with the adapter's helpers on
 // first use (pg_procedures.hpp); results come back as client-side record sets. The database
 // must exist: the URL is libpq's (postgresql://user@host/db?host=/socket/folder&options=...).
+// The same connection runs over ODBC (psqlODBC) when handed an ODBC wire (pg_wire.hpp).
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "vamrules/connection.hpp"
+#include "vamrules/error.hpp"
 
 namespace vamrules::postgres {
 
-class Session;
+class Wire;
 class PostgresCatalog;
 class ScriptRunner;
 
@@ -20,6 +22,9 @@ class PostgresConnection final : public Connection, public std::enable_shared_fr
 public:
     // Errors name the engine and the server's reason, never the URL (which may carry a password).
     static std::shared_ptr<PostgresConnection> open(const std::string& url);
+    // A connection over another link to a PostgreSQL server, prepared as open() prepares libpq's;
+    // `engine` is what engine() answers.
+    static std::shared_ptr<PostgresConnection> over(std::unique_ptr<Wire> wire, std::string engine);
     ~PostgresConnection() override;
     PostgresConnection(const PostgresConnection&) = delete;
     PostgresConnection& operator=(const PostgresConnection&) = delete;
@@ -37,15 +42,17 @@ public:
 
     void close() override;
     bool isOpen() const override;
-    std::string engine() const override { return "postgresql"; }
+    std::string engine() const override { return engine_; }
 
 private:
-    explicit PostgresConnection(std::unique_ptr<Session> session);
-    Session& session() const;  // throws Error(kClosed) once closed
+    PostgresConnection(std::unique_ptr<Wire> wire, std::string engine);
+    Wire& wire() const;  // throws Error(kClosed) once closed
+    Error usageError(std::string description, long number = errc::kInvalidArgument) const;
     void requireTransaction() const;
     Recordset openTable(const std::string& table, CursorType cursor, LockType lock);
 
-    std::unique_ptr<Session> session_;
+    std::unique_ptr<Wire> wire_;
+    std::string engine_;
     std::unique_ptr<PostgresCatalog> catalog_;
     std::unique_ptr<ScriptRunner> runner_;
     static constexpr int kDefaultCommandTimeout = 30;  // seconds, as ADO's

@@ -1,0 +1,54 @@
+// What the PostgreSQL backend's script runner, catalog and procedure calls need from the link to
+// the server: run a text, run a text with bound text parameters ($1, $2, ... in the text), and
+// whether a transaction is open; results come back neutral (column names, PostgreSQL type oid and
+// modifier, values as the server's text). libpq (Session) and ODBC with psqlODBC implement it, so
+// the same T-SQL work runs over either. Failures are Error values numbered as postgresErrorNumber
+// says, so the component sees the same errors whichever link carries them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vamrules::postgres {
+
+struct WireColumn {
+    std::string name;
+    unsigned oid = 0;    // PostgreSQL's type oid; 0 when the link cannot tell
+    int modifier = -1;   // PostgreSQL's type modifier (length + 4 for characters, ...); -1 for none
+};
+
+struct WireResult {
+    std::vector<WireColumn> columns;
+    std::vector<std::vector<std::optional<std::string>>> rows;  // nullopt for NULL
+
+    std::size_t size() const { return rows.size(); }
+    bool isNull(std::size_t row, std::size_t column) const { return !rows.at(row).at(column); }
+    // The value as text, "" for NULL.
+    std::string text(std::size_t row, std::size_t column) const { return rows.at(row).at(column).value_or(""); }
+};
+
+class Wire {
+public:
+    virtual ~Wire() = default;
+
+    // Runs the text (one or more statements) and returns the last statement's result.
+    virtual WireResult run(const std::string& sql) = 0;
+    // Runs one statement with $1, $2, ... bound to the values (nullopt for NULL), never pasted in.
+    virtual WireResult run(const std::string& sql, const std::vector<std::optional<std::string>>& parameters) = 0;
+
+    // A transaction is open (also after a failed statement in it).
+    virtual bool inTransaction() const = 0;
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // The source of the errors this link raises ("PostgreSQL" for libpq).
+    virtual std::string errorSource() const = 0;
+};
+
+}  // namespace vamrules::postgres
