@@ -1,0 +1,41 @@
+// A connection that writes down every request the business code makes of it, in the words a SQL
+// Server connection would send them, and passes each on to the engine underneath so that the
+// members see real answers. Batch record sets write back through the engine's own statements,
+// which are the backend's and not the members' text, so they are not written down.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vamrules/connection.hpp"
+
+namespace vamrules::testing {
+
+class RecordingConnection final : public Connection {
+public:
+    explicit RecordingConnection(std::shared_ptr<Connection> engine) : engine_(std::move(engine)) {}
+
+    // One entry per request, in order; a new entry starts with a line of its own kind.
+    const std::vector<std::string>& requests() const { return requests_; }
+    void note(std::string line) { requests_.push_back(std::move(line)); }
+
+    std::vector<Recordset> execute(std::string_view tsql) override;
+    Recordset openRecordset(std::string_view source, CursorType cursor, LockType lock) override;
+    std::vector<Recordset> callProcedure(std::string_view name, Parameters& parameters) override;
+
+    int commandTimeout() const override { return engine_->commandTimeout(); }
+    void setCommandTimeout(int seconds) override { engine_->setCommandTimeout(seconds); }
+    void beginTransaction() override;
+    void commitTransaction() override;
+    void rollbackTransaction() override;
+    void close() override { engine_->close(); }
+    bool isOpen() const override { return engine_->isOpen(); }
+    std::string engine() const override { return engine_->engine(); }
+
+private:
+    std::shared_ptr<Connection> engine_;
+    std::vector<std::string> requests_;
+};
+
+}  // namespace vamrules::testing
