@@ -1,7 +1,16 @@
 #include "recording_connection.hpp"
 
+#include "backends/odbc/sqlserver_text.hpp"
+
 namespace vamrules::testing {
 namespace {
+
+// Each statement of the text as the SQL Server connection sends it, one after another.
+std::string statementsOf(std::string_view tsql) {
+    std::string sent;
+    for (const std::string& statement : odbc::sqlServerStatements(tsql)) sent += "\n" + statement;
+    return sent;
+}
 
 std::string describe(const Variant& value) {
     if (value.isEmpty()) return "(empty)";
@@ -12,18 +21,18 @@ std::string describe(const Variant& value) {
 }  // namespace
 
 std::vector<Recordset> RecordingConnection::execute(std::string_view tsql) {
-    requests_.push_back("-- execute\n" + std::string(tsql));
+    requests_.push_back("-- execute" + statementsOf(tsql));
     return engine_->execute(tsql);
 }
 
 Recordset RecordingConnection::openRecordset(std::string_view source, CursorType cursor, LockType lock) {
     requests_.push_back("-- open (cursor " + std::to_string(static_cast<int>(cursor)) + ", lock " +
-                        std::to_string(static_cast<int>(lock)) + ")\n" + std::string(source));
+                        std::to_string(static_cast<int>(lock)) + ")" + statementsOf(source));
     return engine_->openRecordset(source, cursor, lock);
 }
 
 std::vector<Recordset> RecordingConnection::callProcedure(std::string_view name, Parameters& parameters) {
-    std::string entry = "-- call\n" + std::string(name);
+    std::string entry = "-- call\n" + odbc::sqlServerCallText(name, parameters.entries().size());
     for (const auto& [parameter, value] : parameters.entries()) entry += "\n--   " + parameter + " = " + describe(value);
     requests_.push_back(std::move(entry));
     return engine_->callProcedure(name, parameters);

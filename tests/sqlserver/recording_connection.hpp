@@ -1,5 +1,6 @@
-// A connection that writes down every request the business code makes of it, in the words a SQL
-// Server connection would send them, and passes each on to the engine underneath so that the
+// A connection that writes down every request the business code makes of it, in the words the SQL
+// Server connection sends them (each statement of a text on its own, procedures through the
+// ODBC call escape with their bound values listed), and passes each on to the engine underneath so that the
 // members see real answers. Batch record sets write back through the engine's own statements,
 // which are the backend's and not the members' text, so they are not written down.
 #pragma once
