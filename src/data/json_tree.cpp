@@ -82,6 +82,8 @@ private:
 
 }  // namespace
 
+JsonNode::JsonNode() = default;
+
 const JsonNode* JsonNode::member(std::string_view name) const {
     for (const auto& [key, value] : members)
         if (key == name) return &value;

@@ -11,6 +11,10 @@
 namespace vamrules::detail {
 
 struct JsonNode {
+    // Declared here and defaulted in the .cpp: a constructor defaulted inside the class makes clang
+    // instantiate std::pair<std::string, JsonNode> while JsonNode is still incomplete.
+    JsonNode();
+
     enum class Kind { Null, Boolean, Integer, Number, String, Array, Object };
     Kind kind = Kind::Null;
     bool flag = false;
