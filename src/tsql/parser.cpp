@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "tsql/diagnostics.hpp"
 
@@ -84,6 +85,18 @@ private:
         const Token& token = peek();
         std::string near = token.kind == TokenKind::End ? std::string("end of text") : tokenText(token);
         syntaxError(near, token.position);
+    }
+    // The number ahead as a whole integer that fits Int (a type's length, an IDENTITY seed);
+    // otherwise a syntax error at it, as "VARCHAR(1.5)" or a length of 20 digits is.
+    template <typename Int>
+    Int integerLiteral() {
+        const Token& token = peek();
+        if (token.kind != TokenKind::Number) fail();
+        Int value{};
+        const auto [end, error] = std::from_chars(token.text.data(), token.text.data() + token.text.size(), value);
+        if (error != std::errc() || end != token.text.data() + token.text.size()) fail();
+        next();
+        return value;
     }
     std::string tokenText(const Token& token) const {
         return std::string(text_.substr(token.position.offset, token.endOffset - token.position.offset));
@@ -390,10 +403,8 @@ private:
             do {
                 if (acceptWord("MAX")) {
                     args[count] = -1;
-                } else if (peek().kind == TokenKind::Number) {
-                    args[count] = std::stoi(next().text);
                 } else {
-                    fail();
+                    args[count] = integerLiteral<int>();
                 }
                 ++count;
             } while (count < 2 && acceptPunct(","));
@@ -463,8 +474,7 @@ private:
             next();
             negative = true;
         }
-        if (peek().kind != TokenKind::Number) fail();
-        long long value = std::stoll(next().text);
+        const long long value = integerLiteral<long long>();
         return negative ? -value : value;
     }
 
