@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <limits>
 #include <numeric>
 
 #include "grid/display_format.hpp"
@@ -87,7 +89,10 @@ void Grid::setColWidth(int col, int twips) {
 
 int Grid::colPos(int col) const {
     checkCol(col);
-    return std::accumulate(columns_.begin(), columns_.begin() + col, 0, [](int sum, const Column& c) { return sum + c.width; });
+    // Summed wide: widths read from a layout file may be as large as an int holds.
+    const std::int64_t left = std::accumulate(columns_.begin(), columns_.begin() + col, std::int64_t{0},
+                                              [](std::int64_t sum, const Column& c) { return sum + c.width; });
+    return static_cast<int>(std::min<std::int64_t>(left, std::numeric_limits<int>::max()));
 }
 
 void Grid::setColPosition(int col, int position) {
