@@ -1,6 +1,6 @@
 // iconv in a loop: on a character the target cannot hold (or bytes the source code page does not
-// define) the policy decides; an incomplete sequence at the end of the input is dropped, which is
-// how a text cut in the middle of a double-byte character reads back.
+// define) the policy decides; an incomplete sequence at the end of the input is dropped (refused
+// when nothing may be lost), which is how a text cut in the middle of a double-byte character reads back.
 #include "frame/code_page.hpp"
 
 #include <iconv.h>
@@ -41,7 +41,8 @@ std::string convert(std::string_view input, const std::string& from, const std::
         output.append(buffer, out - buffer);
         if (result != static_cast<std::size_t>(-1)) break;
         if (errno == E2BIG) continue;
-        if (errno == EINVAL) break;  // incomplete sequence at the end
+        // An incomplete sequence at the end is dropped, unless nothing may be lost.
+        if (errno == EINVAL && policy == Unconvertible::Replace) break;
         if (policy == Unconvertible::Refuse) {
             throw Error(errc::kInvalidArgument,
                         "The text cannot be written in code page " + (fromUtf8 ? to : from) + " without loss",
