@@ -137,6 +137,7 @@ long WriteIniValue(std::string_view value, std::string_view key, std::string_vie
     checkText(section, "the section name");
 
     const std::string path = pathOf(file);
+    const auto componentFiles = LockComponentFiles();
     std::vector<Line> lines = readLines(path);
     auto encoded = [](std::string_view text) { return ToAnsi(text, Unconvertible::Refuse); };
 
@@ -162,7 +163,7 @@ long WriteIniValue(std::string_view value, std::string_view key, std::string_vie
         }
     }
 
-    const std::string temporary = path + ".tmp";
+    const std::string temporary = ReplacementBeside(path).string();
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         for (const Line& line : lines) out << line.raw << "\r\n";

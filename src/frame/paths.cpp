@@ -1,6 +1,8 @@
 // Component folder and folder creation.
 #include "frame/paths.hpp"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -43,6 +45,17 @@ void EnsureFolder(const std::string& path) {
     if (!fs::create_directory(path, error) && !fs::is_directory(path)) {
         throw Error(errc::kInvalidArgument, "Cannot create folder " + path + ": " + error.message(), "EnsureFolder");
     }
+}
+
+std::unique_lock<std::mutex> LockComponentFiles() {
+    static std::mutex componentFiles;
+    return std::unique_lock(componentFiles);
+}
+
+std::filesystem::path ReplacementBeside(const std::filesystem::path& file) {
+    std::filesystem::path replacement = file;
+    replacement += "." + std::to_string(::getpid()) + ".tmp";
+    return replacement;
 }
 
 }  // namespace vamrules::frame

@@ -88,6 +88,7 @@ void LoadGridLayout(Grid& grid, std::string_view moduleName, std::string_view fi
 void SaveGridLayout(const Grid& grid, std::string_view moduleName, std::string_view fileName) {
     EnsureLayoutFolders();
     const std::filesystem::path file = LayoutFolder() / std::string(fileName);
+    const auto componentFiles = frame::LockComponentFiles();
     Recordset layout = std::filesystem::exists(file) ? Recordset::load(file) : EmptyLayout();
 
     layout.setFilter(LayoutFilter(moduleName, grid));
@@ -110,8 +111,7 @@ void SaveGridLayout(const Grid& grid, std::string_view moduleName, std::string_v
     layout.setFilter("");
 
     // Written beside the old file and renamed over it, so other windows' layouts survive a failure.
-    std::filesystem::path temporary = file;
-    temporary += ".new";
+    const std::filesystem::path temporary = frame::ReplacementBeside(file);
     layout.save(temporary);
     std::filesystem::rename(temporary, file);
 }
