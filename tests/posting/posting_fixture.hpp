@@ -14,6 +14,28 @@
 
 namespace vamrules::testing {
 
+// LoadSource: another bill's rows to load (two goods, one of them in two grades, Null sizes).
+inline void CreateLoadSource(Connection& db) {
+    db.execute(
+        "CREATE TABLE LoadSource (Goods_No VARCHAR(20), Grade VARCHAR(10), DpPrice NUMERIC(9,2), ColorID VARCHAR(10),"
+        " Color VARCHAR(20), Long VARCHAR(10), S1 INT, S2 INT, S3 INT, S4 INT)\n"
+        "INSERT INTO LoadSource VALUES ('YS24T001', '', 99, '01', 'Red', '0', 1, 2, NULL, NULL)\n"
+        "INSERT INTO LoadSource VALUES ('YS24T001', '', 99, '01', 'Red', '0', 3, NULL, NULL, 1)\n"
+        "INSERT INTO LoadSource VALUES ('YS24T001', 'B', 99, '02', 'Blue', '0', 5, 0, 0, 0)\n"
+        "INSERT INTO LoadSource VALUES ('YS24J001', '', 259, '03', 'Black', '76', NULL, 4, NULL, NULL)");
+}
+
+// Counted: counted stock of warehouse W01 / shop D001 (repeated keys, Null sizes) to snapshot.
+inline void CreateCountedStock(Connection& db) {
+    db.execute(
+        "CREATE TABLE Counted (Warehouse_No VARCHAR(10), Customer_ID VARCHAR(10), Goods_No VARCHAR(20), ColorID VARCHAR(10),"
+        " Long VARCHAR(10), S1 INT, S2 INT, S3 INT, S4 INT)\n"
+        "INSERT INTO Counted VALUES ('W01', 'D001', 'YS24T001', '01', '0', 1, 1, NULL, 0)\n"
+        "INSERT INTO Counted VALUES ('W01', 'D001', 'YS24T001', '01', '0', 2, NULL, NULL, 0)\n"
+        "INSERT INTO Counted VALUES ('W01', 'D001', 'YS24T001', '02', '0', 0, 0, 4, 0)\n"
+        "INSERT INTO Counted VALUES ('W01', 'D001', 'YS24J001', '03', '76', 6, 0, 0, 0)");
+}
+
 class PostingTest : public EngineTest {
 protected:
     void SetUp() override {

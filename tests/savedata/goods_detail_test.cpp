@@ -10,27 +10,9 @@ using Rows = std::vector<std::vector<std::string>>;
 
 class GoodsDetailTest : public SaveDataTest {
 protected:
-    // Bill P000000999 already holds one goods row and two detail rows (suffixes 00009 and 00008);
-    // bill P000000998 holds one of each, which no saving of P000000999 may touch.
-    void addSavedBills() {
-        db->execute(
-            "INSERT INTO PurchaseGoods (Purchase_ID, PurchaseGoodsID, Goods_No, Grade) VALUES "
-            "('P000000999', 'P00000099900009', 'OLD', ''), ('P000000998', 'P00000099800001', 'KEEP', '')");
-        db->execute(
-            "INSERT INTO PurchaseDetail (PurchaseGoodsID, ColorID, Long, S1) VALUES "
-            "('P00000099900009', 'C1', 'L', 1), ('P00000099900008', 'C1', 'L', 1), ('P00000099800001', 'C1', 'L', 1)");
-    }
-    // Two goods rows prepared under the provisional bill id P000000123, each with one detail row.
-    Recordset goods() {
-        return PurchaseGoodsRows({{Variant("P000000123"), Variant("P00000012300005"), Variant("G1"), Variant(" A'B "), Variant(3),
-                                   Variant(Decimal::parse("0.60").value()), Variant("S01")},
-                                  {Variant("P000000123"), Variant("P00000012300006 "), Variant("G2"), Variant(""), Variant::null(),
-                                   Variant::null(), Variant("S01")}});
-    }
-    Recordset details() {
-        return PurchaseDetailRows({{Variant("P00000012300005"), Variant("C1"), Variant("L"), Variant(1), Variant(2)},
-                                   {Variant("P00000012300006"), Variant("C2"), Variant("L"), Variant::null(), Variant(4)}});
-    }
+    void addSavedBills() { AddSavedPurchaseBills(*db); }
+    Recordset goods() { return ProvisionalPurchaseGoods(); }
+    Recordset details() { return ProvisionalPurchaseDetails(); }
     Rows goodsOf(const std::string& bill) {
         return rows("SELECT PurchaseGoodsID, Goods_No, Grade, Quantity, Discount, "
                     "CASE WHEN Quantity IS NULL THEN 'null' ELSE 'set' END FROM PurchaseGoods WHERE Purchase_ID = '" +

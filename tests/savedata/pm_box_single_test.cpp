@@ -10,15 +10,8 @@ using Rows = std::vector<std::vector<std::string>>;
 
 class PmBoxSingleTest : public SaveDataTest {
 protected:
-    // PM or box-detail rows of bill `billIdName` with a Quantity field (spelt in capitals) that the
-    // table must fill itself.
     Recordset pmRows(const std::string& table, const std::string& billIdName, const std::string& second) {
-        return HostRows({HostField(billIdName, DataType::VarChar, 10, table), HostField(second, DataType::VarChar, 10, table),
-                         HostField("Goods_No", DataType::VarChar, 20, table), HostField("ColorID", DataType::VarChar, 10, table),
-                         HostField("Long", DataType::VarChar, 10, table), HostField("S1", DataType::Integer, 4, table),
-                         HostField("QUANTITY", DataType::Integer, 4, table)},
-                        {{Variant("TEMP"), Variant("N1"), Variant("G1"), Variant("C1"), Variant("L"), Variant(2), Variant(5)},
-                         {Variant("TEMP"), Variant("N2"), Variant("G1"), Variant("C2"), Variant("L"), Variant(3), Variant(5)}});
+        return PmRows(table, billIdName, second);
     }
 };
 
@@ -75,11 +68,7 @@ TEST_P(PmBoxSingleTest, BoxRowsGoByAccBillNoUnlessTheHostNamesAnotherColumn) {
 TEST_P(PmBoxSingleTest, PmRowsGoThroughTheHostsBatchUpdateWithTheIdTrimmed) {
     db->execute("INSERT INTO PurchasePM (Purchase_ID, PMNo, Goods_No, ColorID, Long) VALUES ('P000000999', 'OLD', 'G', 'C', 'L')");
     // The host opened the PM table with batch-optimistic locking and added a row.
-    Recordset pm = frame::Open("PurchasePM", CursorType::Static, LockType::BatchOptimistic);
-    pm.addNew();
-    for (const auto& [field, value] : {std::pair{"PMNo", "N1"}, {"Goods_No", "G1"}, {"ColorID", "C1"}, {"Long", "L"}})
-        pm.setValue(field, Variant(value));
-    pm.update();
+    Recordset pm = PurchasePmBatchWithNewRow();
     int calls = 0;
     saver.Advise(std::make_shared<EventListener>([&](const char*, Recordset& rs) {
         ++calls;
@@ -104,11 +93,7 @@ TEST_P(PmBoxSingleTest, PmRowsGoThroughTheHostsBatchUpdateWithTheIdTrimmed) {
     EXPECT_EQ(error.source().rfind("[2][SavePMData]", 0), 0u) << error.source();
     EXPECT_EQ(detached.value("Purchase_ID").toText(), "X");
     // A failing batch comes the same way, from its own step.
-    Recordset clash = frame::Open("PurchasePM", CursorType::Static, LockType::BatchOptimistic);
-    clash.addNew();
-    for (const auto& [field, value] : {std::pair{"PMNo", "N1"}, {"Goods_No", "G1"}, {"ColorID", "C1"}, {"Long", "L"}})
-        clash.setValue(field, Variant(value));
-    clash.update();
+    Recordset clash = PurchasePmBatchWithNewRow();
     EXPECT_EQ(errorOf([&] { saver.SavePMData(clash, "P000000999", "Purchase_ID"); }).source().rfind("[3][SavePMData]", 0), 0u);
 }
 
@@ -125,16 +110,11 @@ TEST_P(PmBoxSingleTest, StagedPmRowsAreStampedAndCopied) {
 }
 
 TEST_P(PmBoxSingleTest, SingleTableRowsReplaceWhatTheConditionSelects) {
-    auto heads = [] {
-        return HostRows({HostField("Purchase_ID", DataType::VarChar, 10, " Purchase "), HostField("Supply_No", DataType::VarChar, 10, "purchase"),
-                         HostField("Goods_No", DataType::VarChar, 20, "PurchaseGoods")},
-                        {{Variant("P1"), Variant("G01"), Variant("ignored")}});
-    };
-    Recordset first = heads();
+    Recordset first = PurchaseHeadRows();
     EXPECT_TRUE(saver.SaveDataBySingle(first, "Purchase", "AND Supply_No = 'G02'"));
     EXPECT_EQ(rows("SELECT Purchase_ID FROM Purchase ORDER BY Purchase_ID"), (Rows{{"CG00000001"}, {"P1"}}));
 
-    Recordset second = heads();
+    Recordset second = PurchaseHeadRows();
     EXPECT_TRUE(saver.SaveDataBySingle(second, "Purchase"));  // no condition: the whole table first
     EXPECT_EQ(rows("SELECT Purchase_ID, Supply_No FROM Purchase"), (Rows{{"P1", "G01"}}));
 
