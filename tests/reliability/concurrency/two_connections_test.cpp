@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <latch>
@@ -76,16 +78,25 @@ protected:
         std::vector<std::shared_ptr<Connection>> connections;
         for (std::size_t i = 0; i < std::size(kWorkers); ++i) connections.push_back(connect(database));
         std::latch start(together ? static_cast<std::ptrdiff_t>(std::size(kWorkers)) : 1);
+        std::atomic<std::size_t> finished{0};
         std::vector<std::thread> threads;
         for (std::size_t i = 0; i < std::size(kWorkers); ++i) {
             threads.emplace_back([&, i] {
                 if (together) start.arrive_and_wait();
                 reports[i] = RunWorkload(connections[i], kWorkers[i]);
+                ++finished;
             });
             if (!together) threads.back().join();
         }
-        if (together)
+        if (together) {
+            // Meanwhile the host sets the process's settings again (to the same values): every
+            // reader keeps a whole snapshot.
+            while (finished < std::size(kWorkers)) {
+                frame::SetSettings(frame::CurrentSettings());
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
             for (std::thread& thread : threads) thread.join();
+        }
         for (auto& connection : connections) connection->close();
         return reports;
     }
