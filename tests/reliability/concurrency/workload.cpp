@@ -1,6 +1,8 @@
 // See workload.hpp. The bills: a sorting bill with a saved delivery of it (the comparison shows
 // two differences), a posted purchase (the tolerance check finds the receipt 6 beyond a 5%
-// allowance), and one unposted delivery per round out of the worker's warehouse.
+// allowance), an order with a saved sorting bill of it (the owe check finds one piece too many),
+// and one unposted delivery per round out of the worker's warehouse. The order data of the
+// sample's order DH00000001 is read and loaded into a bill each round.
 #include "workload.hpp"
 
 #include <string_view>
@@ -28,19 +30,26 @@ std::string id(const Workload& work, std::string_view kind, int number = 1) {
 
 std::string goodsRowId(const std::string& billId) { return billId + "1001"; }
 
+// A bill kind: head table, its id column, and the stem of its goods and detail tables.
+struct BillKind {
+    std::string head, headId, rows;
+};
+const BillKind kSorting{"Sorting", "SortingID", "Sorting"}, kDelivery{"Delivery", "DeliveryID", "Delivery"},
+    kPurchase{"Purchase", "Purchase_ID", "Purchase"}, kOrder{"Orders", "OrderID", "Order"};
+
 // Head, one goods row of the shirt in black and its detail row with the sizes given.
-std::string billSql(const std::string& head, const std::string& headId, const std::string& billId,
-                    const std::string& headColumns, const std::string& headValues, const std::vector<int>& sizes) {
+std::string billSql(const BillKind& kind, const std::string& billId, const std::string& headColumns,
+                    const std::string& headValues, const std::vector<int>& sizes) {
     std::string sizeColumns, sizeValues;
     for (std::size_t k = 0; k < sizes.size(); ++k) {
         sizeColumns += ", S" + std::to_string(k + 1);
         sizeValues += ", " + std::to_string(sizes[k]);
     }
     const std::string row = "'" + goodsRowId(billId) + "'";
-    return "INSERT INTO " + head + " (" + headId + headColumns + ") VALUES ('" + billId + "'" + headValues + ")\n" +
-           "INSERT INTO " + head + "Goods (" + headId + ", " + head + "GoodsID, Goods_No, Grade) VALUES ('" + billId + "', " +
-           row + ", '" + kShirt + "', '')\n" + "INSERT INTO " + head + "Detail (" + head + "GoodsID, ColorID, Long" + sizeColumns +
-           ") VALUES (" + row + ", '01', '0'" + sizeValues + ")\n";
+    return "INSERT INTO " + kind.head + " (" + kind.headId + headColumns + ") VALUES ('" + billId + "'" + headValues + ")\n" +
+           "INSERT INTO " + kind.rows + "Goods (" + kind.headId + ", " + kind.rows + "GoodsID, Goods_No, Grade) VALUES ('" +
+           billId + "', " + row + ", '" + kShirt + "', '')\n" + "INSERT INTO " + kind.rows + "Detail (" + kind.rows +
+           "GoodsID, ColorID, Long" + sizeColumns + ") VALUES (" + row + ", '01', '0'" + sizeValues + ")\n";
 }
 
 // The record sets of a bill being edited, as a host holds them: goods rows keyed by `key`, one
@@ -71,9 +80,18 @@ struct HostBill {
     }
 };
 
+// An empty host record set of text and number fields.
+Recordset hostRecordset(const std::vector<std::string>& textFields, const std::vector<std::string>& numberFields) {
+    Recordset recordset;
+    for (const auto& name : textFields) recordset.appendField(name, DataType::VarChar, 20);
+    for (const auto& name : numberFields) recordset.appendField(name, DataType::Double, 0);
+    recordset.open();
+    return recordset;
+}
+
 std::string joined(const std::vector<std::string>& cells) {
     std::string text;
-    for (const std::string& cell : cells) text += (text.empty() ? "" : "|") + cell;
+    for (std::size_t i = 0; i < cells.size(); ++i) text += (i ? "|" : "") + cells[i];
     return text;
 }
 
@@ -112,6 +130,7 @@ public:
             frame::SetPresenter(presenter_);
             guard("comparison", [&] { compareDelivery(); });
             guard("tolerance check", [&] { checkReceipt(); });
+            guard("order owe", [&] { checkOrderOwe(); });
             guard("posting", [&] { postDelivery(round); });
             guard("usable stock", [&] { usableStock(); });
             guard("order data", [&] { orderData(); });
@@ -157,6 +176,13 @@ private:
         report_.lines.push_back(std::string("tolerance: ") + (within ? "within" : "beyond"));
     }
 
+    // The order owes S 3, M 3 after the saved sorting bill; picking S 4, M 2 is one too many.
+    void checkOrderOwe() {
+        HostBill sorting("SortingGoodsID", id(work_, "S", 3), {4, 2});
+        const bool owed = compare_.CompareByOrderAndSorting(sorting.rsGoods, sorting.rsDetail, id(work_, "O"), id(work_, "S", 3));
+        report_.lines.push_back(std::string("order owe: ") + (owed ? "owed" : "beyond"));
+    }
+
     void postDelivery(int round) {
         for (int attempt = 1;; ++attempt) {
             db_->beginTransaction();
@@ -188,6 +214,13 @@ private:
         if (table.empty()) throw Error(0, "GetOrderData gave no table", "worker");
         addRows(report_.lines, "order data",
                 queryRows(*db_, "SELECT Goods_No, ColorID, Color, Long, S1, S2, S3, S4 FROM " + table + " ORDER BY ColorID, Long"));
+        Recordset bill = hostRecordset({"RowID", "Goods_No", "Grade"}, {"UnitPrice", "Quantity"});
+        Recordset detail = hostRecordset({"RowID", "ColorID", "Color", "Long"}, {"S1", "S2", "S3", "S4"});
+        const bool loaded = calc_.LoadBill(table, "Goods_No", "RowID", "Grade,UnitPrice", bill, detail);
+        bill.moveFirst();
+        addRows(report_.lines, std::string("loaded ") + (loaded ? "" : "(false) ") + "goods rows", rowsOf(bill));
+        detail.moveFirst();
+        addRows(report_.lines, "loaded detail rows", rowsOf(detail));
         frame::DropTable(table);
     }
 
@@ -212,12 +245,14 @@ private:
 
 void SeedWorkload(Connection& db, const Workload& work) {
     const std::string sorting = id(work, "S");
-    std::string sql = billSql("Sorting", "SortingID", sorting, "", "", {5, 3, 2}) +
-                      billSql("Delivery", "DeliveryID", id(work, "D", 2), ", SortingID", ", '" + sorting + "'", {2}) +
-                      billSql("Purchase", "Purchase_ID", id(work, "G"), ", Posted", ", 1", {0, 100});
+    const std::string order = id(work, "O");
+    std::string sql = billSql(kSorting, sorting, "", "", {5, 3, 2}) +
+                      billSql(kDelivery, id(work, "D", 2), ", SortingID", ", '" + sorting + "'", {2}) +
+                      billSql(kPurchase, id(work, "G"), ", Posted", ", 1", {0, 100}) +
+                      billSql(kOrder, order, ", Customer_ID, Type", ", 'K001', 'A'", {5, 3}) +
+                      billSql(kSorting, id(work, "S", 2), ", OrderID", ", '" + order + "'", {2});
     for (int round = 1; round <= work.rounds; ++round) {
-        sql += billSql("Delivery", "DeliveryID", id(work, "P", round), ", Warehouse_No, Posted",
-                       ", '" + work.warehouse + "', 0", {round, 1});
+        sql += billSql(kDelivery, id(work, "P", round), ", Warehouse_No, Posted", ", '" + work.warehouse + "', 0", {round, 1});
     }
     db.execute(sql);
 }
