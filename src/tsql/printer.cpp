@@ -4,6 +4,7 @@
 #include "tsql/printer.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 
 #include "tsql/diagnostics.hpp"
@@ -451,7 +452,8 @@ std::string Printer::orderBy(const std::vector<OrderItem>& items, const Scope& s
             key = Typed{quote(output->name), output->type, {}, {}};
         } else if (e.kind == ExprKind::Number) {
             key = Typed{e.text, SqlType::of(TypeKind::Int), {}, {}};
-            std::size_t position = std::stoul(e.text);
+            std::size_t position = 0;  // stays 0 for a number too large to be a position
+            std::from_chars(e.text.data(), e.text.data() + e.text.size(), position);
             if (position >= 1 && position <= outputs.size()) key.type = outputs[position - 1].type;
         } else if (compound) {
             unsupported("ORDER BY expression that is not a column of the UNION", e.position);
@@ -623,7 +625,9 @@ void Printer::printSelectInto(const Query& q, Translation& out) {
     out.atomic = true;
     out.steps.push_back(Step{create + ")", false, {}});
     const Expr* top = firstSelect(q).top.get();
-    bool empty = q.selects.size() == 1 && top && top->kind == ExprKind::Number && std::stod(top->text) == 0;
+    double topCount = 1;  // a count beyond a double's range is no zero
+    if (top && top->kind == ExprKind::Number) std::from_chars(top->text.data(), top->text.data() + top->text.size(), topCount);
+    bool empty = q.selects.size() == 1 && top && top->kind == ExprKind::Number && topCount == 0;
     if (!empty) out.steps.push_back(Step{"INSERT INTO " + objectName(into) + " (" + names + ") " + text.sql, false, {}});
 }
 
