@@ -192,6 +192,19 @@ TEST_P(TwoConnectionsTest, OneScratchNameOnTwoConnectionsIsTwoTables) {
     second->close();
 }
 
+// What a connection knows of a table's columns (it decides how "+" is read) follows what another
+// connection did to the table since: a column now text is joined, not added.
+TEST_P(TwoConnectionsTest, ATableAnotherConnectionRedefinedIsReadAsItNowStands) {
+    Database& database = freshDatabase();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::shared_ptr<Connection> reader = connect(database);
+    database.db->execute("CREATE TABLE Probe (V INT)\nINSERT INTO Probe (V) VALUES (1)");
+    EXPECT_EQ(queryRows(*reader, "SELECT V + 1 FROM Probe"), (std::vector<std::vector<std::string>>{{"2"}}));
+    database.db->execute("DROP TABLE Probe\nCREATE TABLE Probe (V VARCHAR(10))\nINSERT INTO Probe (V) VALUES ('1')");
+    EXPECT_EQ(queryRows(*reader, "SELECT V + '1' FROM Probe"), (std::vector<std::vector<std::string>>{{"11"}}));
+    reader->close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TwoConnectionsTest, ::testing::ValuesIn(sharedEngines()), engineName);
 
 }  // namespace
