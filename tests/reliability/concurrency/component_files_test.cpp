@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <latch>
+#include <mutex>
 #include <set>
 #include <thread>
 

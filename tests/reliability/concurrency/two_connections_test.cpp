@@ -2,7 +2,8 @@
 // PostgreSQL test server), compare, check tolerances, post and work out stock at the same time.
 // Each must answer, show and leave exactly what the same work gives when run alone; the scratch
 // tables and the per-thread state stay apart; the windows' shared files in the component folder
-// stay whole; the SQLite file stays sound.
+// stay whole; the SQLite file stays sound. A table one connection redefines is read by the other
+// as it now stands.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
