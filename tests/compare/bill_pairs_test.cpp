@@ -24,16 +24,7 @@ std::map<std::string, std::string> DifferencesBySize(const ShownRows& rows) {
     return bySize;
 }
 
-class BillPairTest : public CompareTest {
-protected:
-    // Sorting XS1: S 5, M 3, L 2; saved delivery XD2 of it: S 2; the saved copy of the edited XD1 holds
-    // 9 of every size and must never count.
-    void SaveSortingWithDeliveries() {
-        SaveBill(Kind("Sorting"), "XS1", {}, {{kShirt, "", "01", "0", {5, 3, 2}}});
-        SaveBill(Kind("Delivery"), "XD2", {{"SortingID", "'XS1'"}}, {{kShirt, "", "01", "0", {2}}});
-        SaveBill(Kind("Delivery"), "XD1", {{"SortingID", "'XS1'"}}, {{kShirt, "", "01", "0", {9, 9, 9}}});
-    }
-};
+class BillPairTest : public CompareTest {};
 
 TEST_P(BillPairTest, AgreeingBillsAnswerTrueWithoutAWindow) {
     SaveSortingWithDeliveries();

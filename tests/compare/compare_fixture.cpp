@@ -91,6 +91,13 @@ void CompareTest::SaveBill(const BillTables& kind, const std::string& id, const 
     db->execute(sql);
 }
 
+void CompareTest::SaveSortingWithDeliveries() {
+    const std::string shirt = "YS24T001";
+    SaveBill(Kind("Sorting"), "XS1", {}, {{shirt, "", "01", "0", {5, 3, 2}}});
+    SaveBill(Kind("Delivery"), "XD2", {{"SortingID", "'XS1'"}}, {{shirt, "", "01", "0", {2}}});
+    SaveBill(Kind("Delivery"), "XD1", {{"SortingID", "'XS1'"}}, {{shirt, "", "01", "0", {9, 9, 9}}});
+}
+
 std::vector<std::vector<std::string>> CompareTest::Rows(const std::string& tsql) { return queryRows(*db, tsql); }
 
 std::vector<std::string> CompareTest::ScratchTables() {

@@ -58,6 +58,9 @@ protected:
     // Writes head, goods and detail rows; `head` gives further head columns and their SQL values.
     void SaveBill(const BillTables& kind, const std::string& id, const std::map<std::string, std::string>& head,
                   const std::vector<Line>& lines);
+    // Sorting XS1 of YS24T001 colour 01: S 5, M 3, L 2; saved delivery XD2 of it: S 2; the saved copy
+    // of the edited XD1 holds 9 of every size and must never count.
+    void SaveSortingWithDeliveries();
     std::vector<std::vector<std::string>> Rows(const std::string& tsql);
     // The scratch tables ("##...") the connection still holds.
     std::vector<std::string> ScratchTables();

@@ -94,6 +94,14 @@ std::string wrongReport(const WritingMember& member, const Outcome& outcome, con
     return "unknown failure style";
 }
 
+// "" when a failure the member ignores left its answer as without a fault, and showed nothing.
+std::string changedAnswer(const WritingMember& member, const Outcome& outcome, const Variant& answer,
+                          const std::vector<ui::HeadlessPresenter::ShownMessage>& newMessages) {
+    if (!reportsSuccess(member, outcome) || outcome.result != answer) return "an ignored drop changed the member's answer";
+    if (!newMessages.empty()) return "an ignored drop showed a message box";
+    return {};
+}
+
 // Points the thread's shared connection at the wrapper for the life of the object.
 class SharedConnectionSwap {
 public:
@@ -119,6 +127,7 @@ SweepResult sweepFaults(const std::shared_ptr<Connection>& db, const WritingMemb
 
     // k = 0: no fault; the member succeeds and tells how many statements it sends.
     SweepResult result;
+    Variant answer;  // without a fault
     for (int k = 0; k <= result.statements; ++k) {
         wrapper->failAt(k);
         const std::size_t shown = presenter ? presenter->messages().size() : 0;
@@ -138,6 +147,7 @@ SweepResult sweepFaults(const std::shared_ptr<Connection>& db, const WritingMemb
         EXPECT_EQ(changed, "") << "failing statement " << k << " of " << result.statements;
         if (k == 0) {
             result.statements = sent;
+            answer = outcome.result;
             EXPECT_TRUE(reportsSuccess(member, outcome)) << "without a fault: " << describe(outcome);
             EXPECT_GT(sent, 0) << "the member sent no statement";
             continue;
@@ -146,12 +156,21 @@ SweepResult sweepFaults(const std::shared_ptr<Connection>& db, const WritingMemb
             ADD_FAILURE() << "failing statement " << k << ": the member sent only " << sent << " statements this time";
             continue;
         }
-        const std::string wrong = wrongReport(member, outcome, wrapper->fault(), newMessages);
-        EXPECT_EQ(wrong, "") << "failing statement " << k << " of " << result.statements << ": " << describe(outcome);
-        if (wrong.empty() && changed.empty()) ++result.survived;
+        // A failed drop is either reported like any failure or, for a member that ignores it, leaves the answer.
+        std::string wrong = wrongReport(member, outcome, wrapper->fault(), newMessages);
+        const bool ignoredDrop = !wrong.empty() && member.ignoresFailedDrops &&
+                                 wrapper->failedStatement().starts_with("p_DropTable ");
+        if (ignoredDrop) wrong = changedAnswer(member, outcome, answer, newMessages);
+        EXPECT_EQ(wrong, "") << "failing statement " << k << " of " << result.statements << " (" << wrapper->failedStatement()
+                             << "): " << describe(outcome);
+        if (!wrong.empty() || !changed.empty()) continue;
+        ++result.survived;
+        if (ignoredDrop) ++result.ignoredDrops;
     }
     std::cout << "fault sweep: " << title << ": " << result.statements << " statements, "
-              << result.survived << " of " << result.statements << " failures survived" << std::endl;
+              << result.survived << " of " << result.statements << " failures survived";
+    if (result.ignoredDrops > 0) std::cout << ", " << result.ignoredDrops << " of them scratch-table drops it ignores";
+    std::cout << std::endl;
     return result;
 }
 

@@ -4,7 +4,8 @@
 // member reported the failure in its own style and the database, dumped after the rollback, is the
 // database dumped before the sweep: same tables, same rows, no scratch table left. Each sweep
 // prints one summary line,
-// "fault sweep: <member> [(<situation>)] on <engine>: N statements, S of N failures survived".
+// "fault sweep: <member> [(<situation>)] on <engine>: N statements, S of N failures survived"
+// [", D of them scratch-table drops it ignores"].
 #pragma once
 
 #include <functional>
@@ -34,11 +35,15 @@ struct WritingMember {
     std::function<void()> hostInputs = {};
     std::string message = {};       // FailureStyle::MessageBox: the text the box begins with
     std::string situation = {};     // what the call does, for the summary when a member is swept twice
+    // The member drops its scratch tables once its answer is known and ignores a drop that fails
+    // (the table then lives until the connection ends): such a failure must leave its answer as it was.
+    bool ignoresFailedDrops = false;
 };
 
 struct SweepResult {
-    int statements = 0;  // N
-    int survived = 0;    // of the N failures
+    int statements = 0;    // N
+    int survived = 0;      // of the N failures
+    int ignoredDrops = 0;  // of those survived, failed drops the member ignored by design
 };
 
 // `db` is the real connection, holding the data the member works on, committed. The member reaches

@@ -43,23 +43,25 @@ void FaultyConnection::failAt(int statement) {
     failAt_ = statement;
     counted_ = 0;
     raised_ = false;
+    failedStatement_.clear();
 }
 
-void FaultyConnection::count() {
+void FaultyConnection::count(std::string_view statement) {
     if (++counted_ != failAt_) return;
     raised_ = true;
+    failedStatement_ = statement;
     throw fault_;
 }
 
 std::vector<Recordset> FaultyConnection::execute(std::string_view tsql) {
-    count();
+    count(tsql);
     return real_->execute(tsql);
 }
 
 // The engines give a batch-optimistic record set opened on a bare table name their own connection
 // to write back through; this one is given the wrapper instead, so that its writes are counted.
 Recordset FaultyConnection::openRecordset(std::string_view source, CursorType cursor, LockType lock) {
-    count();
+    count(source);
     Recordset opened = real_->openRecordset(source, cursor, lock);
     if (lock != LockType::BatchOptimistic || !opened.isOpen()) return opened;
     const std::optional<std::string> table = sqlite::bareTableName(trimmed(source));
@@ -68,7 +70,7 @@ Recordset FaultyConnection::openRecordset(std::string_view source, CursorType cu
 }
 
 std::vector<Recordset> FaultyConnection::callProcedure(std::string_view name, Parameters& parameters) {
-    count();
+    count(name);
     return real_->callProcedure(name, parameters);
 }
 

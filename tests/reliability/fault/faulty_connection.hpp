@@ -25,6 +25,7 @@ public:
     void failAt(int statement);
     int statementsSent() const { return counted_; }  // counted since the last failAt
     bool faultRaised() const { return raised_; }
+    const std::string& failedStatement() const { return failedStatement_; }  // its text, source or procedure
     const Error& fault() const { return fault_; }
 
     std::vector<Recordset> execute(std::string_view tsql) override;
@@ -41,13 +42,14 @@ public:
     std::string engine() const override { return real_->engine(); }
 
 private:
-    void count();  // throws the fault when this is the failing statement
+    void count(std::string_view statement);  // throws the fault when this is the failing statement
 
     std::shared_ptr<Connection> real_;
     Error fault_;
     int failAt_ = 0;
     int counted_ = 0;
     bool raised_ = false;
+    std::string failedStatement_;
 };
 
 // The Error an engine gives for a statement it could not run for reasons outside the statement:
