@@ -37,6 +37,7 @@ std::string jsonString(const std::string& text) {
 template <class Float>
 std::string shortestNumber(Float value) {
     if (!std::isfinite(value)) return "null";  // JSON has no infinity
+    if (value == 0) return "0";  // "-0" would read back as the integer 0: the same number, written so
     char buffer[64];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     (void)error;
