@@ -29,10 +29,6 @@ const tsql::CatalogTable* PostgresCatalog::find(std::string_view name) {
     return found->second ? &*found->second : nullptr;
 }
 
-void PostgresCatalog::forgetShared() {
-    std::erase_if(tables_, [](const auto& entry) { return !entry.second || !entry.second->temporary; });
-}
-
 std::optional<tsql::CatalogTable> PostgresCatalog::load(const std::string& folded) {
     const WireResult r = wire_.run(kColumns, {folded});
     const std::size_t rows = r.size();

@@ -20,10 +20,6 @@ public:
     explicit PostgresCatalog(Wire& wire) : wire_(wire) {}
 
     void forget() { tables_.clear(); }
-    // Forgets what was read about the database's own tables and about names not found: another
-    // session may have made, dropped or changed them since. The session's temporary tables change
-    // only through this session, which forgets them when it does.
-    void forgetShared();
     const tsql::CatalogTable* find(std::string_view name) override;
 
 private:

@@ -1,7 +1,6 @@
 // See pg_script_runner.hpp. The whole text is parsed first, so a syntax error anywhere stops the
 // script before its first statement runs. The catalog is forgotten after every step that may
-// change the schema (and after a failure, whose rollback may have undone one), and what it knew of
-// the shared tables before every command, since other sessions change those.
+// change the schema (and after a failure, whose rollback may have undone one).
 #include "backends/postgres/pg_script_runner.hpp"
 
 #include "backends/postgres/pg_procedures.hpp"
@@ -143,7 +142,6 @@ void runAsOneStatement(Wire& wire, bool several, const std::function<void()>& bo
 
 std::vector<ResultSet> ScriptRunner::run(std::string_view tsql) {
     const tsql::Script script = tsql::parse(tsql);
-    catalog_.forgetShared();  // each command sees the shared tables as they are when it starts
     std::vector<ResultSet> results;
     Run runner(wire_, catalog_, results);
     for (const auto& statement : script.statements) runner.statement(*statement);

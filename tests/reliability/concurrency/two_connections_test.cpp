@@ -2,8 +2,7 @@
 // PostgreSQL test server), compare, check tolerances, post and work out stock at the same time.
 // Each must answer, show and leave exactly what the same work gives when run alone; the scratch
 // tables and the per-thread state stay apart; the windows' shared files in the component folder
-// stay whole; the SQLite file stays sound. A table one connection redefines is read by the other
-// as it now stands.
+// stay whole; the SQLite file stays sound.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -191,19 +190,6 @@ TEST_P(TwoConnectionsTest, OneScratchNameOnTwoConnectionsIsTwoTables) {
     EXPECT_TRUE(queryRows(*database.db, "SELECT name FROM tempdb.dbo.sysobjects WHERE name LIKE '##%'").empty());
     first->close();
     second->close();
-}
-
-// What a connection knows of a table's columns (it decides how "+" is read) follows what another
-// connection did to the table since: a column now text is joined, not added.
-TEST_P(TwoConnectionsTest, ATableAnotherConnectionRedefinedIsReadAsItNowStands) {
-    Database& database = freshDatabase();
-    if (IsSkipped() || HasFatalFailure()) return;
-    const std::shared_ptr<Connection> reader = connect(database);
-    database.db->execute("CREATE TABLE Probe (V INT)\nINSERT INTO Probe (V) VALUES (1)");
-    EXPECT_EQ(queryRows(*reader, "SELECT V + 1 FROM Probe"), (std::vector<std::vector<std::string>>{{"2"}}));
-    database.db->execute("DROP TABLE Probe\nCREATE TABLE Probe (V VARCHAR(10))\nINSERT INTO Probe (V) VALUES ('1')");
-    EXPECT_EQ(queryRows(*reader, "SELECT V + '1' FROM Probe"), (std::vector<std::vector<std::string>>{{"11"}}));
-    reader->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TwoConnectionsTest, ::testing::ValuesIn(sharedEngines()), engineName);
