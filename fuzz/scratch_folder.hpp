@@ -1,5 +1,5 @@
-// A folder of the fuzz run's own under the system's temporary folder, made once per process and
-// left behind on purpose (a fuzz run ends by a signal or a crash as often as by returning): targets
+// A folder of the process's own under the system's temporary folder, made on first use and removed
+// when the process exits normally (a run that ends by a crash leaves it for inspection): targets
 // whose entry points read files write each input there first.
 #pragma once
 
@@ -8,16 +8,25 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace vamrules::fuzz {
 
 inline const std::filesystem::path& scratchFolder() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vamrules-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
+    struct Folder {
+        std::filesystem::path path;
+        Folder() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "vamrules-fuzz-XXXXXX").string();
+            if (!mkdtemp(pattern.data())) std::abort();
+            path = pattern;
+        }
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 inline void writeFile(const std::filesystem::path& file, std::string_view bytes) {
