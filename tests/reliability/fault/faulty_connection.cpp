@@ -33,6 +33,7 @@ Recordset writingThrough(Recordset& opened, std::shared_ptr<Connection> connecti
 Error engineFault(std::string_view engine) {
     if (engine == "postgresql")
         return Error(errc::kEngine, "server closed the connection unexpectedly", "PostgreSQL");
+    if (engine == "odbc") return Error(errc::kEngine, "Communication link failure", "ODBC SQLSTATE 08S01");
     return Error(10 /* SQLITE_IOERR */, "disk I/O error", "SQLite");
 }
 

@@ -53,7 +53,8 @@ private:
 };
 
 // The Error an engine gives for a statement it could not run for reasons outside the statement:
-// SQLite's disk I/O error, PostgreSQL's lost server; the engine's number, text and source.
+// SQLite's disk I/O error, PostgreSQL's lost server, ODBC's lost link; the engine's number, text
+// and source.
 Error engineFault(std::string_view engine);
 
 }  // namespace vamrules::testing
