@@ -1,5 +1,6 @@
-// See odbc_error.hpp. psqlODBC words a server error "ERROR: <message>;\nError while executing the
-// query"; the severity and the trailer are the driver's, the message between them the server's.
+// See odbc_error.hpp. psqlODBC words a server error "ERROR: <message>\nDETAIL: ...;\nError while
+// executing the query"; the severity, the trailer and the DETAIL/HINT/CONTEXT lines are left out,
+// as libpq's primary message leaves them.
 #include "backends/odbc/odbc_error.hpp"
 
 #include "backends/postgres/pg_session.hpp"
@@ -28,6 +29,10 @@ std::string postgresMessage(std::string message) {
     }
     const std::size_t trailer = message.rfind(";\nError while executing the query");
     if (trailer != std::string::npos) message.erase(trailer);
+    for (const std::string_view field : {"\nDETAIL:", "\nHINT:", "\nCONTEXT:", "\nLINE "}) {
+        const std::size_t at = message.find(field);
+        if (at != std::string::npos) message.erase(at);
+    }
     while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
     return message;
 }
