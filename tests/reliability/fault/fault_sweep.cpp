@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <optional>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "database_dump.hpp"
 #include "faulty_connection.hpp"

@@ -1,6 +1,7 @@
 // The counting, failing connection of faulty_connection.hpp.
 #include "faulty_connection.hpp"
 
+#include <optional>
 #include <utility>
 #include <vector>
 

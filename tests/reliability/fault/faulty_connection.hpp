@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vamrules/connection.hpp"
 #include "vamrules/error.hpp"
