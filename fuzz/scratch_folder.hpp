@@ -1,6 +1,7 @@
 // A folder of the process's own under the system's temporary folder, made on first use and removed
-// when the process exits normally (a run that ends by a crash leaves it for inspection): targets
-// whose entry points read files write each input there first.
+// when the process exits normally (libFuzzer ends a run by a finding or the time limit without
+// that, so scripts/fuzz.sh points TMPDIR into the build folder): targets whose entry points read
+// files write each input there first.
 #pragma once
 
 #include <cstdlib>

@@ -20,6 +20,10 @@ if [ ${#targets[@]} -eq 0 ]; then
   targets=(tsql_adapter recordset_filter ini_file grid_layout recordset_json)
 fi
 build=$root/build-fuzz
+# Targets that read files write their inputs into a temporary folder; a run ended by a finding or
+# the time limit may leave it, so it lives in the build folder.
+export TMPDIR=$build/tmp
+mkdir -p "$TMPDIR"
 
 command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is missing; run scripts/setup.sh" >&2; exit 2; }
 
