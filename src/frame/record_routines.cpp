@@ -103,7 +103,7 @@ std::string NextBillID(std::string_view table, std::string_view column, std::str
     const std::string checkedColumn = CheckedName(column, "column");
     const Recordset greatest =
         Query("SELECT MAX(" + checkedColumn + ") " + " FROM " + checkedTable + " WITH (NOLOCK)" + " WHERE " +
-              checkedColumn + " LIKE '" + EscapeQuotes(prefix) + "%'");
+              checkedColumn + " LIKE '" + EscapeLikeWildcards(prefix) + "%'");
     const Variant& value = greatest.field(0).value();
     if (value.isNull()) return std::string(prefix) + std::string(width - 1, '0') + "1";
 

@@ -47,15 +47,20 @@ void CalcData::GetUsableStock(std::string_view sDataTable, std::int16_t nSpID, s
         step = 1;
         Command command(frame::SharedConnection(), "p_GetUsableStock");
         command.parameter("@Warehouse_No") = std::string(sWarehouse_No);
-        command.parameter("@WarehouseTable") = std::string(sWarehouseTable);
         command.parameter("@Goods_No") = std::string(sGoods_No);
-        command.parameter("@GoodsTable") = std::string(sGoodsTable);
         command.parameter("@SortingID") = std::string(sSortingID);
         command.parameter("@ApplyOutID") = std::string(sApplyOutID);
         command.parameter("@SpID") = nSpID;
-        command.parameter("@DataTable") = std::string(sDataTable);
         command.parameter("@WareLoadOutID") = std::string(sWareLoadOutID);
         step = 2;
+        // The procedure builds its SQL text from the three table names: they are checked here, before
+        // the call (a blank optional one stands for none).
+        const auto optionalName = [](std::string_view name, std::string_view what) {
+            return posting::Trimmed(name).empty() ? std::string() : frame::CheckedName(name, what);
+        };
+        command.parameter("@DataTable") = frame::CheckedName(sDataTable, "sDataTable");
+        command.parameter("@WarehouseTable") = optionalName(sWarehouseTable, "sWarehouseTable");
+        command.parameter("@GoodsTable") = optionalName(sGoodsTable, "sGoodsTable");
         command.execute();
     });
 }

@@ -13,24 +13,22 @@
 #include "frame/statements.hpp"
 #include "frame/string_builder.hpp"
 #include "savedata/row_values.hpp"
+#include "vamrules/error.hpp"
 #include "vamrules/save_data.hpp"
 
 namespace vamrules {
 namespace {
 
-// " LIKE '<bill id>%'" with quotes doubled and %, _ and [ matched as themselves.
+// " LIKE '<bill id>%'" with quotes doubled and %, _ and [ matched as themselves. An empty bill id
+// would be the prefix of every bill's rows: it is refused before anything is deleted.
 std::string BeginsWith(std::string_view billId) {
-    std::string pattern;
-    for (const char c : frame::EscapeQuotes(billId)) {
-        if (c == '%' || c == '_' || c == '[') {
-            pattern += '[';
-            pattern += c;
-            pattern += ']';
-        } else {
-            pattern += c;
-        }
+    if (savedata::TrimBlanks(billId).empty()) {
+        throw Error(errc::kInvalidArgument,
+                    "sMainIDValue is empty: the detail rows of a bill are found by its id, and an empty id would reach "
+                    "every bill's rows",
+                    "vamrules");
     }
-    return " LIKE '" + pattern + "%'";
+    return " LIKE '" + frame::EscapeLikeWildcards(billId) + "%'";
 }
 
 // The defined size of the goods-row id column of a staging table.
@@ -113,6 +111,7 @@ bool SaveData::SaveDetailDataByTable(std::string_view sBillDetailTable, std::str
         const std::string billTable = frame::CheckedName(sBillDetailTable, "sBillDetailTable");
         const std::string goodsIdName = frame::CheckedName(sGoodsIDName, "sGoodsIDName");
         const std::string staging = frame::CheckedName(sDataTable, "sDataTable");
+        const std::string billRows = BeginsWith(sMainIDValue);
         step = 2;
         const std::string columns =
             savedata::GetFieldList(frame::Query("SELECT TOP 0 * FROM [" + billTable + "] WITH (NOLOCK)"), "");
@@ -121,7 +120,7 @@ bool SaveData::SaveDetailDataByTable(std::string_view sBillDetailTable, std::str
         step = 4;
         frame::Run("UPDATE " + staging + " SET " + goodsIdName + " = " + RebuiltGoodsRowIds(sMainIDValue, goodsIdName, goodsIdSize));
         step = 5;
-        if (IsDeleteSourceData) frame::Run("DELETE FROM " + billTable + " WITH (ROWLOCK) WHERE " + goodsIdName + BeginsWith(sMainIDValue));
+        if (IsDeleteSourceData) frame::Run("DELETE FROM " + billTable + " WITH (ROWLOCK) WHERE " + goodsIdName + billRows);
         step = 6;
         frame::StringBuilder sql;
         sql.AppendLine("INSERT INTO " + billTable + " (" + columns + ") ");

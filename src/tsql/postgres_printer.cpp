@@ -401,12 +401,13 @@ std::string PostgresPrinter::collate(const std::string& sql) const {
 
 // The server's LIKE ignores case and knows [set] patterns. A literal pattern without a set is
 // PostgreSQL's ILIKE under "C" (its LIKE refuses the "tsql" collation); any other goes through
-// tsql_like, which reads the server's patterns.
+// tsql_like, which reads the server's patterns. The server's LIKE has no escape character unless one
+// is given, PostgreSQL's takes the backslash: ESCAPE '' keeps "C:\%" meaning what it says.
 std::string PostgresPrinter::like(const Typed& subject, const Typed& pattern, const std::string& escape, bool negated) {
     const std::string text = asText(subject);
     if (!escape.empty() || (pattern.constant && pattern.sql.find('[') == std::string::npos)) {
-        std::string plain = parenthesized(text) + kBinary + (negated ? " NOT ILIKE " : " ILIKE ") + pattern.sql;
-        return escape.empty() ? plain : plain + " ESCAPE " + escape;
+        return parenthesized(text) + kBinary + (negated ? " NOT ILIKE " : " ILIKE ") + pattern.sql + " ESCAPE " +
+               (escape.empty() ? std::string("''") : escape);
     }
     return std::string(negated ? "NOT " : "") + "tsql_like(" + text + ", " + asText(pattern) + ")";
 }

@@ -161,7 +161,7 @@ const Form kForms[] = {
     {"delete_with_rowlock", "",
      "DELETE FROM PurchaseDetail WITH (ROWLOCK) WHERE PurchaseGoodsID LIKE 'P1%'",
      R"(DELETE FROM "PurchaseDetail" WHERE "PurchaseDetail"."PurchaseGoodsID" LIKE 'P1%')",
-     R"(DELETE FROM "purchasedetail" WHERE "purchasedetail"."purchasegoodsid" COLLATE "C" ILIKE 'P1%')", "SELECT COUNT(*) FROM PurchaseDetail", {{"1"}}},
+     R"(DELETE FROM "purchasedetail" WHERE "purchasedetail"."purchasegoodsid" COLLATE "C" ILIKE 'P1%' ESCAPE '')", "SELECT COUNT(*) FROM PurchaseDetail", {{"1"}}},
     {"delete_target_of_join", "",
      "DELETE PurchaseDetail FROM PurchaseGoods A INNER JOIN PurchaseDetail B ON A.PurchaseGoodsID = B.PurchaseGoodsID "
      "INNER JOIN Goods C ON A.Goods_No = C.Goods_No WHERE C.Goods_Name = 'Pants'",
@@ -302,7 +302,7 @@ const Form kForms[] = {
      R"("tsql" AND "P"."Quantity" IN (SELECT 5)))) ORDER BY 1 COLLATE "tsql")",
      R"(SELECT "goods"."goods_no" AS "goods_no", CASE WHEN "goods"."unitprice" IS NULL THEN 'none' WHEN )"
      R"("goods"."unitprice" BETWEEN 10 AND 15 THEN 'low' ELSE 'high' END FROM "goods" WHERE )"
-     R"((("goods"."goods_no" IN ('G1', 'g2', 'G3') AND "goods"."goods_name" COLLATE "C" ILIKE '%a%') OR )"
+     R"((("goods"."goods_no" IN ('G1', 'g2', 'G3') AND "goods"."goods_name" COLLATE "C" ILIKE '%a%' ESCAPE '') OR )"
      R"(EXISTS (SELECT 1 FROM "purchasegoods" AS "p" WHERE ("p"."goods_no" = "goods"."goods_no" AND )"
      R"("p"."quantity" IN (SELECT 5)))) ORDER BY 1)", "", {{"G1", "low"}, {"G2", "high"}, {"g3", "none"}}},
     {"national_literal_and_getdate", "",

@@ -81,11 +81,44 @@ long postgresErrorNumber(std::string_view sqlstate, std::string_view message) {
 
 void ResultDeleter::operator()(pg_result* result) const { PQclear(result); }
 
+namespace {
+
+// The password the connection text carries ("" when none). libpq's messages about text it cannot
+// read quote the offending piece, which may be the password itself ("invalid percent-encoded
+// token: ..."), so text that does not parse is reported without libpq's message.
+std::string passwordOf(const std::string& conninfo) {
+    char* parseError = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &parseError);
+    if (!options) {
+        if (parseError) PQfreemem(parseError);
+        throw Error(errc::kEngine,
+                    "Cannot open the PostgreSQL database: the connection URL cannot be read (it is not repeated here, "
+                    "as it may hold a password)",
+                    std::string(kEngineSource));
+    }
+    std::string password;
+    for (const PQconninfoOption* option = options; option->keyword; ++option)
+        if (std::string_view(option->keyword) == "password" && option->val) password = option->val;
+    PQconninfoFree(options);
+    return password;
+}
+
+// The message with every occurrence of the password replaced by "***".
+std::string withoutPassword(std::string message, const std::string& password) {
+    if (password.empty()) return message;
+    for (auto at = message.find(password); at != std::string::npos; at = message.find(password, at + 3))
+        message.replace(at, password.size(), "***");
+    return message;
+}
+
+}  // namespace
+
 Session::Session(const std::string& conninfo) {
+    const std::string password = passwordOf(conninfo);
     conn_ = PQconnectdb(conninfo.c_str());
     if (!conn_) throw Error(errc::kEngine, "Cannot open the PostgreSQL database: out of memory.", std::string(kEngineSource));
     if (PQstatus(conn_) != CONNECTION_OK) {
-        const std::string message = trimmedMessage(PQerrorMessage(conn_));
+        const std::string message = withoutPassword(trimmedMessage(PQerrorMessage(conn_)), password);
         PQfinish(conn_);
         conn_ = nullptr;
         throw Error(errc::kEngine, "Cannot open the PostgreSQL database: " + message, std::string(kEngineSource));
