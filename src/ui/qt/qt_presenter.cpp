@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QUrl>
 #include <array>
-#include <cstdlib>
 #include <utility>
 
 #include "ui/qt/window_dialog.hpp"
@@ -51,7 +50,9 @@ bool DisplayAvailable() {
     QString platform = QGuiApplication::platformName();
     if (platform.isEmpty()) platform = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (platform.startsWith("offscreen") || platform.startsWith("minimal")) return false;
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    // An empty variable names no display: `DISPLAY= vamrules ...` is how a user asks for none, and
+    // Qt given it would stop the process instead of falling back.
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 Answer QtPresenter::showMessage(const MessageBox& box) {
