@@ -43,13 +43,19 @@ inline std::optional<std::string> postgresTestUrl() {
     return std::string(url);
 }
 
-// GTEST_SKIP or FAIL (under CI) when there is no server; use as the first line of SetUp.
+// GTEST_SKIP or FAIL (under CI) when there is no server, or, on the "Odbc" engine, no ODBC connection
+// string; use as the first line of SetUp.
 #define VAMRULES_REQUIRE_POSTGRES()                                                                            \
     do {                                                                                                       \
+        const char* ci = std::getenv("CI");                                                                    \
+        const bool underCi = ci && std::string(ci) == "true";                                                  \
         if (!::vamrules::testing::postgresTestUrl()) {                                                         \
-            const char* ci = std::getenv("CI");                                                                \
-            if (ci && std::string(ci) == "true") FAIL() << "VAMRULES_TEST_POSTGRES_URL is not set under CI";   \
+            if (underCi) FAIL() << "VAMRULES_TEST_POSTGRES_URL is not set under CI";                           \
             GTEST_SKIP() << "no PostgreSQL server: VAMRULES_TEST_POSTGRES_URL is not set (scripts/test.sh sets it)"; \
+        }                                                                                                      \
+        if (::vamrules::testing::runningOnOdbc() && !::vamrules::testing::odbcTestConnection()) {              \
+            if (underCi) FAIL() << "VAMRULES_TEST_ODBC_CONNECTION is not set under CI";                        \
+            GTEST_SKIP() << "no ODBC data source: VAMRULES_TEST_ODBC_CONNECTION is not set (scripts/test.sh sets it)"; \
         }                                                                                                      \
     } while (false)
 

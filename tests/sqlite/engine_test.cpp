@@ -83,14 +83,14 @@ Error errorOf(const std::function<void()>& action) {
 }
 
 // Odbc is the PostgreSQL test server again, reached through psqlODBC (postgres_test_server.hpp).
+// Server engines are always listed (test discovery runs before a server starts) and skip without one.
 std::vector<Engine> testEngines() {
-    std::vector<Engine> engines = {
+    return {
         Engine{"SqliteFile", [](const std::filesystem::path& f) { return "sqlite:" + (f / "engine.db").string(); }, true},
         Engine{"SqliteMemory", [](const std::filesystem::path&) { return std::string("sqlite::memory:"); }, false},
         Engine{"Postgres", nullptr, true, true},
+        Engine{"Odbc", nullptr, true, true},
     };
-    if (odbcTestConnection()) engines.push_back(Engine{"Odbc", nullptr, true, true});
-    return engines;
 }
 
 std::string engineName(const ::testing::TestParamInfo<Engine>& info) { return info.param.name; }

@@ -102,6 +102,8 @@ RawResult Statement::currentResult() {
     return result;
 }
 
+// SQL_NO_DATA from SQLExecDirect only says that the first statement (a searched UPDATE or DELETE)
+// touched no row: the results of the statements after it still follow.
 std::vector<RawResult> Statement::results() {
     std::vector<RawResult> results;
     for (;;) {
@@ -181,9 +183,7 @@ std::vector<RawResult> Link::run(const std::string& sql, int timeoutSeconds) con
     auto statement = this->statement(timeoutSeconds);
     std::vector<SQLCHAR> text(sql.begin(), sql.end());
     text.push_back(0);
-    const SQLRETURN rc = SQLExecDirect(statement->handle(), text.data(), static_cast<SQLINTEGER>(sql.size()));
-    statement->check(rc);
-    if (rc == SQL_NO_DATA) return {};  // a searched UPDATE or DELETE that touched no row
+    statement->check(SQLExecDirect(statement->handle(), text.data(), static_cast<SQLINTEGER>(sql.size())));
     return statement->results();
 }
 

@@ -125,9 +125,8 @@ postgres::WireResult PostgresWire::run(const std::string& sql, const std::vector
         }
         std::vector<SQLCHAR> bytes(text.begin(), text.end());
         bytes.push_back(0);
-        const SQLRETURN rc = SQLExecDirect(statement->handle(), bytes.data(), SQL_NTS);
-        statement->check(rc);
-        if (rc != SQL_NO_DATA) result = neutral(statement->results());
+        statement->check(SQLExecDirect(statement->handle(), bytes.data(), SQL_NTS));
+        result = neutral(statement->results());
     });
     return result;
 }

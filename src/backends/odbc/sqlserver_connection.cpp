@@ -71,6 +71,12 @@ SqlType typeOf(SQLSMALLINT sqlType, const std::string& typeName, SQLLEN size, SQ
     }
 }
 
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 std::vector<Recordset> recordsetsOf(std::vector<RawResult>&& results) {
     std::vector<Recordset> recordsets;
     for (RawResult& result : results) recordsets.push_back(recordsetOf(std::move(result), CursorType::ForwardOnly, LockType::ReadOnly));
@@ -166,10 +172,7 @@ std::vector<Recordset> SqlServerConnection::execute(std::string_view tsql) {
 
 Recordset SqlServerConnection::openRecordset(std::string_view source, CursorType cursor, LockType lock) {
     link();
-    std::string_view text = source;
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\n' || text.front() == '\t' || text.front() == '\r')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-    if (const std::optional<std::string> table = sqlite::bareTableName(text)) return openTable(*table, cursor, lock);
+    if (const std::optional<std::string> table = sqlite::bareTableName(trimmed(source))) return openTable(*table, cursor, lock);
     std::vector<RawResult> results;
     for (const std::string& statement : sqlServerStatements(source)) {
         guarded([&] {
@@ -237,10 +240,8 @@ std::vector<Recordset> SqlServerConnection::callProcedure(std::string_view name,
         std::string call = sqlServerCallText(procedure, declared.size());
         std::vector<SQLCHAR> bytes(call.begin(), call.end());
         bytes.push_back(0);
-        const SQLRETURN rc = SQLExecDirect(statement->handle(), bytes.data(), SQL_NTS);
-        statement->check(rc);
-        std::vector<RawResult> results;
-        if (rc != SQL_NO_DATA) results = statement->results();  // outputs arrive after the last result
+        statement->check(SQLExecDirect(statement->handle(), bytes.data(), SQL_NTS));
+        std::vector<RawResult> results = statement->results();  // outputs arrive after the last result
         for (std::size_t i = 0; i < declared.size(); ++i) {
             const ProcedureParameter& p = declared[i];
             if (p.direction == SQL_PARAM_INPUT) continue;
