@@ -35,9 +35,9 @@ std::vector<MemberCall> makeCalls() {
         // One member of each comparison routine: the bill pairs, the arrival checks against a purchase
         // and its owe, and the carton marks; the other members run the same routine on other tables.
         Comparison("CompareByPurchaseAndWareReceive", "sPurchase_ID", "sPuReceiptID", 1),
-        Comparison("CompareByArrivalAndPurchaseOweByGoods_No", "sArrivalID", "sPurchase_ID", 3),
-        Comparison("CompareByArrivalAndPurchaseByGoods_No", "sArrivalID", "sPurchase_ID", 3),
-        Comparison("CompareByWareApplyOutAndWareLoadOutCarton", "sApplyOutID", "sWareLoadOutCartonID", 4),
+        Comparison("CompareByArrivalAndPurchaseOweByGoods_No", "sArrivalID", "sPurchase_ID", 5),
+        Comparison("CompareByArrivalAndPurchaseByGoods_No", "sArrivalID", "sPurchase_ID", 5),
+        Comparison("CompareByWareApplyOutAndWareLoadOutCarton", "sApplyOutID", "sWareLoadOutCartonID", 6),
 
         RightsCheck("CheckWarehouse", "sWarehouse_No"),
         RightsCheck("CheckCompany", "sCompany_ID"),
@@ -107,7 +107,7 @@ std::vector<MemberCall> makeCalls() {
          {V("sMainIDValue")}, {"sBillPmTable", "sMainIDName", "sDataTable"}},
 
         {"Post", "PostBill", {{"postModule", "zelPostWareReceive"}, {"sBillID", "NOSUCH"}, {".Zone", "000"}, {".Operator", "001"}},
-         {{"sBillID", false, true}, V(".Zone"), V(".Operator")}, {}, false, true, {}, 2},
+         {{"sBillID", false, true}, V(".Zone"), V(".Operator")}, {}, false, true, {}, 3},
 
         {"CalcData", "GetOrderData", {{"sOrderID", "NOSUCH"}}, {V("sOrderID"), MayFail("aGoodsID")}, {}, false, false},
         {"CalcData", "LoadBill", {{"sDataTable", "PurchaseDetail"}, {"sJoinID", "PurchaseGoodsID"}, {"sGoodsID", "PurchaseGoodsID"},
@@ -118,7 +118,7 @@ std::vector<MemberCall> makeCalls() {
          {{"sDataTable", "##HostileUsable"}, {"sWarehouse_No", "NOSUCH"}, {"sWarehouseTable", ""}, {"sGoods_No", "NOSUCH"},
           {"sGoodsTable", ""}, {"sSortingID", "NOSUCH"}, {"sApplyOutID", "NOSUCH"}, {"sWareLoadOutID", "NOSUCH"}},
          {V("sWarehouse_No"), V("sGoods_No"), V("sSortingID"), V("sApplyOutID"), V("sWareLoadOutID")},
-         {"sDataTable", "?sWarehouseTable", "?sGoodsTable"}, false, true, "##HostileUsable", 3},
+         {"sDataTable", "?sWarehouseTable", "?sGoodsTable"}, false, true, "##HostileUsable", 5},
 
         {"GetData", "GetSubscriptionBalance", {{"sCustomer_ID", "D001"}, {"sDate", "2030-01-01"}, {"sCompany_ID", "NOSUCH"}},
          {V("sCustomer_ID"), MayFail("sDate"), V("sCompany_ID")}, {}},
@@ -126,15 +126,15 @@ std::vector<MemberCall> makeCalls() {
          {V("sCustomer_ID"), MayFail("sDate"), V("sSortingID")}, {}},
 
         {"Rules", "CompareWareReceiveAndPurchaseOfPercent", {{"sPurchaseID", "NOSUCH"}, {"sPuReceiptID", "NOSUCH"}},
-         {V("sPurchaseID"), V("sPuReceiptID")}, {}, false, true, {}, 4},
+         {V("sPurchaseID"), V("sPuReceiptID")}, {}, false, true, {}, 7},
         {"Rules", "CompareWareReceiveAndPurchaseOfPercentByGoods_No", {{"sPurchaseID", "NOSUCH"}, {"sPuReceiptID", "NOSUCH"}},
-         {V("sPurchaseID"), V("sPuReceiptID")}, {}, false, true, {}, 4},
+         {V("sPurchaseID"), V("sPuReceiptID")}, {}, false, true, {}, 7},
 
-        {"Business", "ShowWareOutBill", {{"sCustomer_ID", "D001"}, {"sGoods_No", "NOSUCH"}}, {V("sCustomer_ID"), V("sGoods_No")}, {}, false, true, {}, 2},
+        {"Business", "ShowWareOutBill", {{"sCustomer_ID", "D001"}, {"sGoods_No", "NOSUCH"}}, {V("sCustomer_ID"), V("sGoods_No")}, {}, false, true, {}, 3},
         {"Business", "ShowWareOutBillByColor", {{"sCustomer_ID", "D001"}, {"sGoods_No", "NOSUCH"}, {"sColorID", "01"}},
-         {V("sCustomer_ID"), V("sGoods_No")}, {}, false, true, {}, 2},
+         {V("sCustomer_ID"), V("sGoods_No")}, {}, false, true, {}, 3},
         {"Business", "ShowShopReturnBill", {{"sCustomer_ID", "D001"}, {"sGoods_No", "YS24J001"}, {"sColorID", "NOSUCH"}},
-         {V("sCustomer_ID"), V("sGoods_No"), V("sColorID")}, {}, false, true, {}, 2},
+         {V("sCustomer_ID"), V("sGoods_No"), V("sColorID")}, {}, false, true, {}, 3},
 
         {"UpdateJoinInfoData", "UpdateGoodsDetailInfo", {{"sJoinGoodsID", "PurchaseGoodsID"}}, {}, {"sJoinGoodsID"}, true},
     };
