@@ -76,6 +76,7 @@ class SizeRows : public DatabaseRoutines {
 protected:
     void SetUp() override {
         DatabaseRoutines::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         frame::Run("CREATE TABLE vGoodsSize (Goods_No VARCHAR(20), FieldName VARCHAR(10), Size VARCHAR(10))");
         frame::Run("INSERT INTO vGoodsSize VALUES ('A','S1','S'),('A','S2','M'),('A','S3','L'),('B','S1','S'),('B','S3','L')");
         table = NewScratchTableName();
