@@ -7,7 +7,7 @@
 
 set(vamrules_package_areas vamrules_server vamrules_business vamrules_rules vamrules_posting vamrules_savedata
     vamrules_validate vamrules_compare vamrules_grid vamrules_frame vamrules_ui vamrules_refdb vamrules_backends
-    vamrules_postgres vamrules_sqlite vamrules_tsql vamrules_data)
+    vamrules_odbc vamrules_postgres vamrules_sqlite vamrules_tsql vamrules_data)
 set(vamrules_archive ${PROJECT_BINARY_DIR}/package/libvamrules.a)
 set(vamrules_merge_script "CREATE ${vamrules_archive}\n")
 set(vamrules_merged_areas)
