@@ -16,7 +16,9 @@ root="$PWD"
 sanitizer_env() {
   # Leaks are checked at exit (LeakSanitizer); third-party leaks we cannot fix are listed, with the
   # reason, in tests/sanitizers/lsan.supp. Undefined behaviour prints its stack and stops.
-  echo "export ASAN_OPTIONS='detect_leaks=1:halt_on_error=1:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1'"
+  # No strict_string_checks: it wants a terminating NUL even where a length bounds the read, and so
+  # flags libxkbcommon's lawful strndup of an X atom name when Qt opens a real display.
+  echo "export ASAN_OPTIONS='detect_leaks=1:halt_on_error=1:check_initialization_order=1:detect_stack_use_after_return=1'"
   echo "export LSAN_OPTIONS='suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0'"
   echo "export UBSAN_OPTIONS='print_stacktrace=1:halt_on_error=1'"
   echo "export QT_QPA_PLATFORM=offscreen"
