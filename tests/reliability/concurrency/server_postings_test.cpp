@@ -7,6 +7,7 @@
 #include <libpq-fe.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "frame/shared_state.hpp"
@@ -30,10 +31,18 @@ int WaitingSessions(const std::string& url) {
     return waiting;
 }
 
+// The suite's PostgreSQL engine reached through libpq (the same server is also reached through ODBC).
+Engine postgresEngine() {
+    for (const Engine& engine : testEngines()) {
+        if (engine.name == "Postgres") return engine;
+    }
+    throw std::logic_error("the engine suite lists no Postgres engine");
+}
+
 class ServerPostingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        openSampleDatabase(testEngines().back(), "server-postings", 4, folder, schema, first);
+        openSampleDatabase(postgresEngine(), "server-postings", 4, folder, schema, first);
         if (IsSkipped() || HasFatalFailure()) return;
         for (const Workload& work : {kFirst, kSecond}) SeedWorkload(*first, work);
         second = openConnection(schema->url(), {});
@@ -53,7 +62,6 @@ protected:
 };
 
 TEST_F(ServerPostingsTest, SecondPostingOnTheSameCodesIsRefusedWholeAndPostsWhenRunAgain) {
-    ASSERT_EQ(testEngines().back().name, "Postgres");
     const std::string before = queryRows(*first, "SELECT MAX(StockCode) FROM Stock").at(0).at(0);
     Post post;
     post.Connect(first);
