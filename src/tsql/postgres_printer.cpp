@@ -457,8 +457,29 @@ std::string PostgresPrinter::asText(const Typed& value) {
 
 std::string PostgresPrinter::dateTimeOf(const Typed& value) { return value.type.isDateTime() ? value.sql : dateTime(value); }
 
-std::string PostgresPrinter::convert(const Typed& value, const SqlType& to, bool assignment) {
-    const SqlType& from = value.type;
+// The server reads a blank text as 0 when it makes a bit, an integer, money or a float of it (for
+// DECIMAL and NUMERIC it is error 8114, as on PostgreSQL): '' written into a MONEY column stores 0.
+bool readsBlankAsZero(TypeKind kind) {
+    switch (kind) {
+        case TypeKind::Bit:
+        case TypeKind::TinyInt:
+        case TypeKind::SmallInt:
+        case TypeKind::Int:
+        case TypeKind::BigInt:
+        case TypeKind::SmallMoney:
+        case TypeKind::Money:
+        case TypeKind::Real:
+        case TypeKind::Float: return true;
+        default: return false;
+    }
+}
+
+std::string PostgresPrinter::convert(const Typed& given, const SqlType& to, bool assignment) {
+    const SqlType& from = given.type;
+    Typed value = given;
+    if (from.isText() && readsBlankAsZero(to.kind)) {
+        value.sql = "CASE WHEN btrim(" + given.sql + ") = '' THEN '0' ELSE " + given.sql + " END";
+    }
     if (from.kind == TypeKind::Null) return "NULL";
     if (!to.isKnown()) return value.sql;
     if (!assignment && from == to && to.kind != TypeKind::Char && to.kind != TypeKind::NChar) return value.sql;

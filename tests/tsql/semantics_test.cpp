@@ -102,6 +102,15 @@ TEST_P(Assignment, NumericColumnsRoundAndRefuseOverflow) {
     EXPECT_EQ(e.rows("SELECT COUNT(*) FROM T"), (Rows{{"2"}}));  // nothing of the failed statements stays
 }
 
+TEST_P(Assignment, BlankTextIsZeroForIntegersMoneyAndFloatsButNotForDecimals) {
+    EngineFixture e(GetParam());
+    e.run("CREATE TABLE T (Id INT, Price MONEY, Rate FLOAT, Flag BIT, Amount NUMERIC(9,2))");
+    e.run("INSERT INTO T (Id, Price, Rate, Flag) VALUES ('', '', '  ', '')\nINSERT INTO T (Id, Price) VALUES (2, '59.4')");
+    EXPECT_EQ(e.rows("SELECT Id, Price, Rate, Flag FROM T ORDER BY Id"),
+              (Rows{{"0", "0", "0", "False"}, {"2", "59.4", "NULL", "NULL"}}));
+    if (e.engine() == FixtureEngine::Postgres) failure(e, "INSERT INTO T (Amount) VALUES ('')", 8114);  // SQLite stores 0
+}
+
 TEST_P(Assignment, TextLongerThanTheColumnIsRefused) {
     EngineFixture e(GetParam());
     e.run("CREATE TABLE T (Code VARCHAR(4), Name NVARCHAR(3), Flag CHAR(3))");
