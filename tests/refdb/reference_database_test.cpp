@@ -16,6 +16,7 @@
 
 #include "postgres_test_server.hpp"
 #include "refdb/size_placeholders.hpp"
+#include "support/forwarding_connection.hpp"
 #include "vamrules/connection.hpp"
 #include "vamrules/error.hpp"
 
@@ -275,31 +276,16 @@ TEST(ReferenceDatabaseCreation, SizeCountOutOfRangeIsRefusedBeforeAnyWork) {
 }
 
 // The real SQLite connection with one fault: the k-th text it is asked to run fails.
-class FailingConnection : public Connection {
+class FailingConnection : public testing::ForwardingConnection {
 public:
-    FailingConnection(std::shared_ptr<Connection> engine, int failAt) : engine_(std::move(engine)), failAt_(failAt) {}
+    FailingConnection(std::shared_ptr<Connection> engine, int failAt) : testing::ForwardingConnection(std::move(engine)), failAt_(failAt) {}
     std::vector<Recordset> execute(std::string_view tsql) override {
         if (++calls_ == failAt_) throw Error(errc::kEngine, "injected failure");
-        return engine_->execute(tsql);
+        return testing::ForwardingConnection::execute(tsql);
     }
-    Recordset openRecordset(std::string_view source, CursorType cursor, LockType lock) override {
-        return engine_->openRecordset(source, cursor, lock);
-    }
-    std::vector<Recordset> callProcedure(std::string_view name, Parameters& parameters) override {
-        return engine_->callProcedure(name, parameters);
-    }
-    int commandTimeout() const override { return engine_->commandTimeout(); }
-    void setCommandTimeout(int seconds) override { engine_->setCommandTimeout(seconds); }
-    void beginTransaction() override { engine_->beginTransaction(); }
-    void commitTransaction() override { engine_->commitTransaction(); }
-    void rollbackTransaction() override { engine_->rollbackTransaction(); }
-    void close() override { engine_->close(); }
-    bool isOpen() const override { return engine_->isOpen(); }
-    std::string engine() const override { return engine_->engine(); }
     int calls() const { return calls_; }
 
 private:
-    std::shared_ptr<Connection> engine_;
     int failAt_;
     int calls_ = 0;
 };

@@ -22,35 +22,35 @@ std::string describe(const Variant& value) {
 
 std::vector<Recordset> RecordingConnection::execute(std::string_view tsql) {
     requests_.push_back("-- execute" + statementsOf(tsql));
-    return engine_->execute(tsql);
+    return underlying().execute(tsql);
 }
 
 Recordset RecordingConnection::openRecordset(std::string_view source, CursorType cursor, LockType lock) {
     requests_.push_back("-- open (cursor " + std::to_string(static_cast<int>(cursor)) + ", lock " +
                         std::to_string(static_cast<int>(lock)) + ")" + statementsOf(source));
-    return engine_->openRecordset(source, cursor, lock);
+    return underlying().openRecordset(source, cursor, lock);
 }
 
 std::vector<Recordset> RecordingConnection::callProcedure(std::string_view name, Parameters& parameters) {
     std::string entry = "-- call\n" + odbc::sqlServerCallText(name, parameters.entries().size());
     for (const auto& [parameter, value] : parameters.entries()) entry += "\n--   " + parameter + " = " + describe(value);
     requests_.push_back(std::move(entry));
-    return engine_->callProcedure(name, parameters);
+    return underlying().callProcedure(name, parameters);
 }
 
 void RecordingConnection::beginTransaction() {
     requests_.push_back("-- begin transaction");
-    engine_->beginTransaction();
+    underlying().beginTransaction();
 }
 
 void RecordingConnection::commitTransaction() {
     requests_.push_back("-- commit");
-    engine_->commitTransaction();
+    underlying().commitTransaction();
 }
 
 void RecordingConnection::rollbackTransaction() {
     requests_.push_back("-- rollback");
-    engine_->rollbackTransaction();
+    underlying().rollbackTransaction();
 }
 
 }  // namespace vamrules::testing

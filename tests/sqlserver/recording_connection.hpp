@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "vamrules/connection.hpp"
+#include "support/forwarding_connection.hpp"
 
 namespace vamrules::testing {
 
-class RecordingConnection final : public Connection {
+class RecordingConnection final : public ForwardingConnection {
 public:
-    explicit RecordingConnection(std::shared_ptr<Connection> engine) : engine_(std::move(engine)) {}
+    using ForwardingConnection::ForwardingConnection;
 
     // One entry per request, in order; a new entry starts with a line of its own kind.
     const std::vector<std::string>& requests() const { return requests_; }
@@ -25,17 +25,11 @@ public:
     Recordset openRecordset(std::string_view source, CursorType cursor, LockType lock) override;
     std::vector<Recordset> callProcedure(std::string_view name, Parameters& parameters) override;
 
-    int commandTimeout() const override { return engine_->commandTimeout(); }
-    void setCommandTimeout(int seconds) override { engine_->setCommandTimeout(seconds); }
     void beginTransaction() override;
     void commitTransaction() override;
     void rollbackTransaction() override;
-    void close() override { engine_->close(); }
-    bool isOpen() const override { return engine_->isOpen(); }
-    std::string engine() const override { return engine_->engine(); }
 
 private:
-    std::shared_ptr<Connection> engine_;
     std::vector<std::string> requests_;
 };
 

@@ -39,7 +39,7 @@ Error engineFault(std::string_view engine) {
 }
 
 FaultyConnection::FaultyConnection(std::shared_ptr<Connection> real)
-    : real_(std::move(real)), fault_(engineFault(real_->engine())) {}
+    : ForwardingConnection(real), fault_(engineFault(real->engine())) {}
 
 void FaultyConnection::failAt(int statement) {
     failAt_ = statement;
@@ -57,14 +57,14 @@ void FaultyConnection::count(std::string_view statement) {
 
 std::vector<Recordset> FaultyConnection::execute(std::string_view tsql) {
     count(tsql);
-    return real_->execute(tsql);
+    return underlying().execute(tsql);
 }
 
 // The engines give a batch-optimistic record set opened on a bare table name their own connection
 // to write back through; this one is given the wrapper instead, so that its writes are counted.
 Recordset FaultyConnection::openRecordset(std::string_view source, CursorType cursor, LockType lock) {
     count(source);
-    Recordset opened = real_->openRecordset(source, cursor, lock);
+    Recordset opened = underlying().openRecordset(source, cursor, lock);
     if (lock != LockType::BatchOptimistic || !opened.isOpen()) return opened;
     const std::optional<std::string> table = sqlite::bareTableName(trimmed(source));
     if (!table) return opened;
@@ -73,7 +73,7 @@ Recordset FaultyConnection::openRecordset(std::string_view source, CursorType cu
 
 std::vector<Recordset> FaultyConnection::callProcedure(std::string_view name, Parameters& parameters) {
     count(name);
-    return real_->callProcedure(name, parameters);
+    return underlying().callProcedure(name, parameters);
 }
 
 }  // namespace vamrules::testing

@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "vamrules/connection.hpp"
+#include "support/forwarding_connection.hpp"
 #include "vamrules/error.hpp"
 
 namespace vamrules::testing {
 
-class FaultyConnection : public Connection, public std::enable_shared_from_this<FaultyConnection> {
+class FaultyConnection : public ForwardingConnection, public std::enable_shared_from_this<FaultyConnection> {
 public:
     explicit FaultyConnection(std::shared_ptr<Connection> real);
 
@@ -33,19 +33,10 @@ public:
     Recordset openRecordset(std::string_view source, CursorType cursor, LockType lock) override;
     std::vector<Recordset> callProcedure(std::string_view name, Parameters& parameters) override;
 
-    int commandTimeout() const override { return real_->commandTimeout(); }
-    void setCommandTimeout(int seconds) override { real_->setCommandTimeout(seconds); }
-    void beginTransaction() override { real_->beginTransaction(); }
-    void commitTransaction() override { real_->commitTransaction(); }
-    void rollbackTransaction() override { real_->rollbackTransaction(); }
-    void close() override { real_->close(); }
-    bool isOpen() const override { return real_->isOpen(); }
-    std::string engine() const override { return real_->engine(); }
 
 private:
     void count(std::string_view statement);  // throws the fault when this is the failing statement
 
-    std::shared_ptr<Connection> real_;
     Error fault_;
     int failAt_ = 0;
     int counted_ = 0;

@@ -7,19 +7,19 @@ namespace vamrules::testing {
 
 std::vector<Recordset> RecordingConnection::execute(std::string_view tsql) {
     sent_.emplace_back(tsql);
-    return engine_->execute(tsql);
+    return underlying().execute(tsql);
 }
 
 Recordset RecordingConnection::openRecordset(std::string_view source, CursorType cursor, LockType lock) {
     sent_.emplace_back(source);
-    return engine_->openRecordset(source, cursor, lock);
+    return underlying().openRecordset(source, cursor, lock);
 }
 
 std::vector<Recordset> RecordingConnection::callProcedure(std::string_view name, Parameters& parameters) {
     sent_.emplace_back(name);
     for (const auto& [key, value] : parameters.entries())
         if (value.type() == VariantType::Text) procedureValues_.push_back(value.toText());
-    return engine_->callProcedure(name, parameters);
+    return underlying().callProcedure(name, parameters);
 }
 
 bool RecordingConnection::reachedAsLiteral(const std::string& value) const {

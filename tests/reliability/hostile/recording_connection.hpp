@@ -8,25 +8,17 @@
 #include <string_view>
 #include <vector>
 
-#include "vamrules/connection.hpp"
+#include "support/forwarding_connection.hpp"
 
 namespace vamrules::testing {
 
-class RecordingConnection : public Connection {
+class RecordingConnection : public ForwardingConnection {
 public:
-    explicit RecordingConnection(std::shared_ptr<Connection> engine) : engine_(std::move(engine)) {}
+    using ForwardingConnection::ForwardingConnection;
 
     std::vector<Recordset> execute(std::string_view tsql) override;
     Recordset openRecordset(std::string_view source, CursorType cursor, LockType lock) override;
     std::vector<Recordset> callProcedure(std::string_view name, Parameters& parameters) override;
-    int commandTimeout() const override { return engine_->commandTimeout(); }
-    void setCommandTimeout(int seconds) override { engine_->setCommandTimeout(seconds); }
-    void beginTransaction() override { engine_->beginTransaction(); }
-    void commitTransaction() override { engine_->commitTransaction(); }
-    void rollbackTransaction() override { engine_->rollbackTransaction(); }
-    void close() override { engine_->close(); }
-    bool isOpen() const override { return engine_->isOpen(); }
-    std::string engine() const override { return engine_->engine(); }
 
     // Statements and procedure values sent since the last clear().
     const std::vector<std::string>& sent() const { return sent_; }
@@ -36,7 +28,6 @@ public:
     bool reachedAsLiteral(const std::string& value) const;
 
 private:
-    std::shared_ptr<Connection> engine_;
     std::vector<std::string> sent_;
     std::vector<std::string> procedureValues_;
 };
