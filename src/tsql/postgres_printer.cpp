@@ -457,6 +457,8 @@ std::string PostgresPrinter::asText(const Typed& value) {
 
 std::string PostgresPrinter::dateTimeOf(const Typed& value) { return value.type.isDateTime() ? value.sql : dateTime(value); }
 
+namespace {
+
 // The server reads a blank text as 0 when it makes a bit, an integer, money or a float of it (for
 // DECIMAL and NUMERIC it is error 8114, as on PostgreSQL): '' written into a MONEY column stores 0.
 bool readsBlankAsZero(TypeKind kind) {
@@ -473,6 +475,8 @@ bool readsBlankAsZero(TypeKind kind) {
         default: return false;
     }
 }
+
+}  // namespace
 
 std::string PostgresPrinter::convert(const Typed& given, const SqlType& to, bool assignment) {
     const SqlType& from = given.type;

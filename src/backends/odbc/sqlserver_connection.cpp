@@ -71,12 +71,6 @@ SqlType typeOf(SQLSMALLINT sqlType, const std::string& typeName, SQLLEN size, SQ
     }
 }
 
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 std::vector<Recordset> recordsetsOf(std::vector<RawResult>&& results) {
     std::vector<Recordset> recordsets;
     for (RawResult& result : results) recordsets.push_back(recordsetOf(std::move(result), CursorType::ForwardOnly, LockType::ReadOnly));
@@ -172,7 +166,7 @@ std::vector<Recordset> SqlServerConnection::execute(std::string_view tsql) {
 
 Recordset SqlServerConnection::openRecordset(std::string_view source, CursorType cursor, LockType lock) {
     link();
-    if (const std::optional<std::string> table = sqlite::bareTableName(trimmed(source))) return openTable(*table, cursor, lock);
+    if (const std::optional<std::string> table = sqlite::openedTableName(source)) return openTable(*table, cursor, lock);
     std::vector<RawResult> results;
     for (const std::string& statement : sqlServerStatements(source)) {
         guarded([&] {

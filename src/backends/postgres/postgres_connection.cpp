@@ -24,12 +24,6 @@ std::vector<Recordset> toRecordsets(std::vector<ResultSet>&& results) {
     return recordsets;
 }
 
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 }  // namespace
 
 std::shared_ptr<PostgresConnection> PostgresConnection::open(const std::string& url) {
@@ -73,7 +67,7 @@ std::vector<Recordset> PostgresConnection::execute(std::string_view tsql) {
 
 Recordset PostgresConnection::openRecordset(std::string_view source, CursorType cursor, LockType lock) {
     wire();
-    if (const std::optional<std::string> table = sqlite::bareTableName(trimmed(source))) return openTable(*table, cursor, lock);
+    if (const std::optional<std::string> table = sqlite::openedTableName(source)) return openTable(*table, cursor, lock);
     std::vector<ResultSet> results = runner_->run(source);
     if (results.empty()) return Recordset();  // a statement without rows gives a closed record set
     ResultSet& first = results.front();

@@ -44,12 +44,6 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
     });
 }
 
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 }  // namespace
 
 std::shared_ptr<SqliteConnection> SqliteConnection::open(const std::string& path, const ConnectionOptions& options,
@@ -114,7 +108,7 @@ std::vector<Recordset> SqliteConnection::execute(std::string_view tsql) {
 
 Recordset SqliteConnection::openRecordset(std::string_view source, CursorType cursor, LockType lock) {
     handle();
-    if (const std::optional<std::string> table = bareTableName(trimmed(source))) return openTable(*table, cursor, lock);
+    if (const std::optional<std::string> table = openedTableName(source)) return openTable(*table, cursor, lock);
     std::vector<ResultSet> results = runner_->run(source);
     if (results.empty()) return Recordset();  // a statement without rows gives a closed record set
     ResultSet& first = results.front();

@@ -50,6 +50,12 @@ std::optional<std::string> bareTableName(std::string_view text) {
     return std::string(name);
 }
 
+std::optional<std::string> openedTableName(std::string_view source) {
+    const auto first = source.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return std::nullopt;
+    return bareTableName(source.substr(first, source.find_last_not_of(" \t\r\n") - first + 1));
+}
+
 std::string quoteIdentifier(std::string_view name) {
     std::string quoted = "\"";
     for (const char c : name) {

@@ -14,6 +14,10 @@ namespace vamrules::sqlite {
 // The bare name ("##Z12", "Goods") when text is one table name as above; nullopt otherwise.
 std::optional<std::string> bareTableName(std::string_view text);
 
+// The bare name when what a host opens (a statement or a table) is one table name as above, blanks
+// and line breaks around it aside; nullopt for a statement.
+std::optional<std::string> openedTableName(std::string_view source);
+
 // The name between double quotes for SQLite's SQL text, inner quotes doubled.
 std::string quoteIdentifier(std::string_view name);
 
