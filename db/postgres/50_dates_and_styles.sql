@@ -4,12 +4,26 @@
 -- text type. The rules are the server's, as the SQLite functions run them (src/tsql/dates.cpp,
 -- src/tsql/conversions.cpp). Errors carry the server's number in their SQLSTATE ("T" and four digits).
 
+-- A time as DATETIME stores it: at the nearest tick of 1/300 of a second, a tie going up, shown to
+-- the millisecond (.000, .003 or .007 of each hundredth). The carry may reach the next day.
+CREATE OR REPLACE FUNCTION tsql_datetime_tick(d timestamp)
+RETURNS timestamp(3) LANGUAGE sql IMMUTABLE AS $$
+  SELECT date_trunc('second', d)
+         + (round(floor(extract(microseconds FROM d - date_trunc('second', d)) * 0.0003 + 0.5) * 10 / 3.0))::double precision
+           * interval '1 millisecond'
+$$;
+
 -- DATEADD(part, number, date): the number cut toward zero; a month, quarter or year added to the
--- 31st lands on the last day of a shorter month. A result outside DATETIME's years is error 517.
+-- 31st lands on the last day of a shorter month. Counted from the date's tick; milliseconds are
+-- added to the tick's exact time and the result stored at the nearest tick. A result outside
+-- DATETIME's years is error 517.
 CREATE OR REPLACE FUNCTION tsql_dateadd(part text, n numeric, d timestamp)
 RETURNS timestamp(3) LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
   k bigint;
+  base timestamp;
+  tick bigint;  -- ticks from the start of base's second
+  whole bigint;
   r timestamp;
 BEGIN
   IF n IS NULL OR d IS NULL THEN
@@ -19,8 +33,15 @@ BEGIN
   IF k NOT BETWEEN -2147483648 AND 2147483647 THEN
     RAISE EXCEPTION 'Arithmetic overflow error converting expression to data type int.' USING ERRCODE = 'T8115';
   END IF;
+  base := tsql_datetime_tick(d);
+  IF part = 'millisecond' THEN
+    tick := floor((extract(milliseconds FROM base - date_trunc('second', base)) * 3 + 5) / 10) + floor((k * 3 + 5) / 10.0);
+    whole := floor(tick / 300.0);
+    r := date_trunc('second', base) + make_interval(secs => whole)
+         + ((tick - whole * 300) * 10 + 1) / 3 * interval '1 millisecond';
+  ELSE
   BEGIN
-    r := d + CASE part
+    r := base + CASE part
       WHEN 'year' THEN make_interval(months => (k * 12)::integer)
       WHEN 'quarter' THEN make_interval(months => (k * 3)::integer)
       WHEN 'month' THEN make_interval(months => k::integer)
@@ -28,11 +49,11 @@ BEGIN
       WHEN 'hour' THEN make_interval(hours => k::integer)
       WHEN 'minute' THEN make_interval(mins => k::integer)
       WHEN 'second' THEN make_interval(secs => k)
-      WHEN 'millisecond' THEN make_interval(secs => k / 1000.0)
       ELSE make_interval(days => k::integer) END;
   EXCEPTION WHEN numeric_value_out_of_range OR datetime_field_overflow OR interval_field_overflow THEN
     r := NULL;
   END;
+  END IF;
   IF r IS NULL OR r < '1753-01-01' OR r >= '10000-01-01' THEN
     RAISE EXCEPTION 'Adding a value to a ''datetime'' column caused an overflow.' USING ERRCODE = 'T0517';
   END IF;
@@ -199,13 +220,14 @@ BEGIN
          || coalesce(parts[5], '');
   END IF;
   BEGIN
-    r := t::timestamp(3);
+    -- To the millisecond as written (further digits dropped), then at DATETIME's tick.
+    r := tsql_datetime_tick(date_trunc('milliseconds', t::timestamp));
   EXCEPTION WHEN datetime_field_overflow THEN
     RAISE EXCEPTION 'The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.' USING ERRCODE = 'T0242';
   WHEN OTHERS THEN
     RAISE EXCEPTION 'Conversion failed when converting date and/or time from character string.' USING ERRCODE = 'T0241';
   END;
-  IF r < '1753-01-01' THEN
+  IF r < '1753-01-01' OR r >= '10000-01-01' THEN
     RAISE EXCEPTION 'The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.' USING ERRCODE = 'T0242';
   END IF;
   RETURN r;

@@ -183,7 +183,8 @@ std::string charIndex(const Call& c) {
     return "tsql_charindex(" + args + ")";
 }
 
-std::string getDate(const Call&) { return "CAST(clock_timestamp() AS timestamp(3))"; }
+// The local time at DATETIME's tick of 1/300 s.
+std::string getDate(const Call&) { return "tsql_datetime_tick(CAST(clock_timestamp() AS timestamp))"; }
 
 std::string datePart(const Call& c, const char* field) {
     return std::string("CAST(EXTRACT(") + field + " FROM " + PostgresFunctions::dateTime(c, c.args[0]) + ") AS integer)";

@@ -52,7 +52,9 @@ std::optional<std::string> dateTimeLiteral(const Typed& value) {
     if (!value.constant || !value.type.isText()) return std::nullopt;
     const DateReading date = readDateTime(value.sql.substr(1, value.sql.size() - 2));
     if (date.outcome != DateReading::Outcome::Read) return std::nullopt;
-    return quoteString(isoText(date.value));
+    const auto stored = storedAsDateTime(date.value);  // a carry beyond 9999 fails when the engine reads it
+    if (!stored) return std::nullopt;
+    return quoteString(isoText(*stored));
 }
 
 std::optional<std::string> decimalLiteral(const Typed& value, const SqlType& to) {

@@ -243,8 +243,8 @@ bool isStringLiteral(const std::string& sql);
 bool isSimpleTerm(const std::string& sql);
 // A literal pattern without letters, which finds the same text with or without regard to case.
 bool caselessPattern(const Typed& pattern);
-// A text literal the server reads as a date and time, written as every engine here reads one
-// ('2024-04-30 00:00:00.000'); nullopt for any other value.
+// A text literal the server reads as a DATETIME, written as every engine here reads one and at
+// DATETIME's tick ('2024-04-30 10:00:00.002' is '2024-04-30 10:00:00.003'); nullopt for any other value.
 std::optional<std::string> dateTimeLiteral(const Typed& value);
 // A number literal converted to NUMERIC(p,s) while printing ('1.5' as NUMERIC(9,2) is 1.50);
 // nullopt for another value, another type, or a number that does not fit.

@@ -17,7 +17,8 @@ namespace vamrules::tsql {
 namespace {
 
 constexpr const char* kCollation = " COLLATE \"tsql\"";
-constexpr const char* kNow = "strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')";
+// GETDATE(): the local time at DATETIME's tick of 1/300 s.
+constexpr const char* kNow = "tsql_datetime(strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'))";
 
 std::string joinArgs(const std::vector<Typed>& args, std::size_t from = 0) {
     std::string text;

@@ -74,10 +74,47 @@ TEST(DateTexts, AreReadInTheServersFormsAndRefusedWithItsTwoErrors) {
     for (const Case& c : cases) EXPECT_EQ(read(c.text, c.order), c.read) << c.text;
 }
 
+// Each last digit of the milliseconds, and the carries into the next second, day and year.
+TEST(DateTimeTicks, StoreTheNearestThreeHundredthOfASecond) {
+    const char* digits[] = {"000", "000", "003", "003", "003", "007", "007", "007", "007", "010"};
+    for (int last = 0; last < 10; ++last) {
+        const std::string given = "2024-01-05 10:30:00.00" + std::to_string(last);
+        EXPECT_EQ(isoText(storedAsDateTimeOrThrow(at(given))), std::string("2024-01-05 10:30:00.") + digits[last]) << given;
+    }
+    struct Case {
+        const char* given;
+        const char* stored;
+    } cases[] = {
+        {"2024-01-05 10:30:00.990", "2024-01-05 10:30:00.990"}, {"2024-01-05 10:30:00.995", "2024-01-05 10:30:00.997"},
+        {"2024-01-05 10:30:59.999", "2024-01-05 10:31:00.000"}, {"2024-02-29 23:59:59.999", "2024-03-01 00:00:00.000"},
+        {"2024-12-31 23:59:59.998", "2024-12-31 23:59:59.997"}, {"2024-12-31 23:59:59.999", "2025-01-01 00:00:00.000"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isoText(storedAsDateTimeOrThrow(at(c.given))), c.stored) << c.given;
+    EXPECT_FALSE(storedAsDateTime(at("9999-12-31 23:59:59.999")));
+    EXPECT_EQ(errorOf([] { storedAsDateTimeOrThrow(at("9999-12-31 23:59:59.999")); }), 242);
+}
+
 TEST(DateArithmetic, AddsAndCountsAtTheEdges) {
     EXPECT_EQ(isoText(addToDate(DatePart::Month, 1, at("2024-01-31"))), "2024-02-29 00:00:00.000");
     EXPECT_EQ(isoText(addToDate(DatePart::Month, -13, at("2024-03-31 10:00"))), "2023-02-28 10:00:00.000");
-    EXPECT_EQ(isoText(addToDate(DatePart::Millisecond, -1, at("1960-01-01"))), "1959-12-31 23:59:59.999");
+    // Milliseconds go to DATETIME's nearest tick, from the exact time of the date's own tick
+    // (.003 is 3⅓ ms, so 5 ms more are 8⅓, which is 2.5 ticks and goes up to .010).
+    struct Added {
+        std::int64_t milliseconds;
+        const char* date;
+        const char* sum;
+    } added[] = {
+        {1, "1960-01-01", "1960-01-01 00:00:00.000"},          {2, "1960-01-01", "1960-01-01 00:00:00.003"},
+        {-1, "1960-01-01", "1960-01-01 00:00:00.000"},         {-2, "1960-01-01", "1959-12-31 23:59:59.997"},
+        {5, "2024-01-01 00:00:00.003", "2024-01-01 00:00:00.010"}, {1, "2024-01-01 00:00:00.007", "2024-01-01 00:00:00.007"},
+        {3, "2024-12-31 23:59:59.997", "2025-01-01 00:00:00.000"}, {1000, "2024-01-01 00:00:00.001", "2024-01-01 00:00:01.000"},
+    };
+    for (const Added& a : added) {
+        EXPECT_EQ(isoText(addToDate(DatePart::Millisecond, a.milliseconds, at(a.date))), a.sum) << a.milliseconds << " " << a.date;
+    }
+    // Another part keeps the date's tick: a date given as ...59.999 is already the next day.
+    EXPECT_EQ(isoText(addToDate(DatePart::Month, 1, at("2024-01-31 23:59:59.999"))), "2024-03-01 00:00:00.000");
+    EXPECT_EQ(isoText(addToDate(DatePart::Second, 1, at("2024-01-01 10:00:00.002"))), "2024-01-01 10:00:01.003");
     for (const auto& [part, number, date] : {std::tuple{DatePart::Day, 1LL, "9999-12-31"}, {DatePart::Month, -1LL, "1753-01-15"},
                                              {DatePart::Year, 2147483647LL, "2024-07-30"}}) {
         EXPECT_EQ(errorOf([&] { addToDate(part, number, at(date)); }), 517) << date;

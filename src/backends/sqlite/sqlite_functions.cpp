@@ -419,7 +419,8 @@ void convertValue(sqlite3_context* context, int argc, sqlite3_value** argv, bool
         case TypeKind::DateTime:
         case TypeKind::SmallDateTime:
         case TypeKind::Date: {
-            const DateTime date = dateOf(value);
+            // A DATETIME is kept at its tick of 1/300 s; a DATE's day comes from the time as given.
+            const DateTime date = type.kind == TypeKind::DateTime ? tsql::storedAsDateTimeOrThrow(dateOf(value)) : dateOf(value);
             std::string text = dateTimeText(date, type.kind == TypeKind::SmallDateTime);
             if (type.kind == TypeKind::Date) text = text.substr(0, 10);
             return sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -436,7 +437,7 @@ void toDateTime(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_value* value = argv[0];
     if (sqlite3_value_type(value) == SQLITE_NULL) return sqlite3_result_null(context);
     const auto order = tsql::dayOrderOfStyle(argc > 1 ? std::optional<int>(sqlite3_value_int(argv[1])) : std::nullopt);
-    std::string text = dateTimeText(dateOf(value, order.value_or(tsql::DayOrder::Mdy)), false);
+    std::string text = dateTimeText(tsql::storedAsDateTimeOrThrow(dateOf(value, order.value_or(tsql::DayOrder::Mdy))), false);
     sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
