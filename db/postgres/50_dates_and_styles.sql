@@ -232,3 +232,12 @@ BEGIN
   END IF;
   RETURN r;
 END $$;
+
+-- A text constant that cannot convert to the type of `typed` (a NULL of that type): the server's
+-- error, raised only when a row reaches it. VOLATILE, so that the planner does not run it while
+-- it folds constants, as it would run a cast: a CASE branch that is never taken must not fail.
+CREATE OR REPLACE FUNCTION tsql_conversion_error(typed anyelement, state text, message text)
+RETURNS anyelement LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+  RAISE EXCEPTION USING ERRCODE = state, MESSAGE = message;
+END $$;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "tsql/dates.hpp"
+#include "tsql/types.hpp"
 #include "vamrules/decimal.hpp"
 
 namespace vamrules::tsql {
@@ -24,6 +26,12 @@ std::optional<std::string> floatText(double value, int style);
 enum class NumberKind { Integer, Decimal, Money, Float };
 // `text` when it fits `length` characters (-1: no limit), else "*" or the server's error.
 std::string fittedNumberText(std::string text, int length, NumberKind kind, bool national);
+
+// Text converted to a number, BIT or a date (read in `order`) as the server reads it: blanks around it ignored, a
+// blank text 0 for any number but NUMERIC; the server's error when it does not convert (245 for
+// an integer or BIT, 8114 for another number, 8115 for a value beyond the type, 241 and 242 for a
+// date). Returns for text that converts and for a conversion to any other type.
+void checkTextConversion(std::string_view text, bool national, const SqlType& to, DayOrder order = DayOrder::Mdy);
 
 // The server's error for a style CONVERT does not know for the type it converts from (281).
 [[noreturn]] void failStyle(int style, std::string_view from);

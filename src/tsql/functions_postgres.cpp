@@ -1,13 +1,16 @@
-// CONVERT's styles printed for PostgreSQL (the printer walker checks the style, functions.hpp), and
-// the text of a number checked against the length of its text type, through the support functions
-// of db/postgres/50_dates_and_styles.sql.
+// CONVERT's styles printed for PostgreSQL (the printer walker checks the style, functions.hpp), the
+// text of a number checked against the length of its text type, and a text literal that cannot
+// convert, through the support functions of db/postgres/50_dates_and_styles.sql.
 #include "tsql/postgres_printer.hpp"
+
+#include <algorithm>
+
+#include "tsql/conversions.hpp"
+#include "vamrules/error.hpp"
 
 namespace vamrules::tsql {
 
 namespace {
-
-std::string castTo(const std::string& sql, const std::string& type) { return "CAST(" + sql + " AS " + type + ")"; }
 
 // The length of a text type that a number's text must fit; -1 when unlimited.
 int lengthOf(const SqlType& to) {
@@ -50,7 +53,27 @@ std::string PostgresPrinter::fittedNumber(const Typed& value, const SqlType& to)
 // Text only: a value of another type is already a date, or fails as PostgreSQL's timestamp.
 std::string PostgresPrinter::dateTimeByStyle(const Typed& value, int style) {
     if (!value.type.isText()) return dateTime(value);
+    if (auto failing = failingLiteral(value, SqlType::of(TypeKind::DateTime), dayOrderOfStyle(style).value_or(DayOrder::Mdy))) {
+        return *failing;
+    }
     return "tsql_datetime(" + value.sql + ", " + std::to_string(style) + ")";
+}
+
+// PostgreSQL converts a constant while it plans the statement, so a literal that does not convert
+// would fail there even in a CASE branch that is never taken. Such a literal is printed as a call
+// of tsql_conversion_error, which the planner leaves for the row that reaches it (it is VOLATILE).
+std::optional<std::string> PostgresPrinter::failingLiteral(const Typed& value, const SqlType& to, DayOrder order) const {
+    if (!value.constant || !value.type.isText() || !isStringLiteral(value.sql)) return std::nullopt;
+    const bool national = value.type.kind == TypeKind::NChar || value.type.kind == TypeKind::NVarChar;
+    try {
+        checkTextConversion(literalText(value.sql), national, to, order);
+        return std::nullopt;
+    } catch (const Error& error) {
+        std::string state = std::to_string(error.number());  // the server's number in SQLSTATE T0000
+        state.insert(0, 4 - std::min<std::size_t>(4, state.size()), '0');
+        return "tsql_conversion_error(" + castTo("NULL", postgresType(to)) + ", " + quoteString("T" + state) + ", " +
+               quoteString(error.description()) + ")";
+    }
 }
 
 }  // namespace vamrules::tsql

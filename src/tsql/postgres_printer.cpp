@@ -49,12 +49,12 @@ std::string parenthesized(const std::string& sql) {
     return isSimpleTerm(sql) || isStringLiteral(sql) || isTrimmed(sql) ? sql : "(" + sql + ")";
 }
 
-std::string castTo(const std::string& sql, const std::string& type) { return "CAST(" + sql + " AS " + type + ")"; }
-
 using Call = FunctionCall<PostgresPrinter>;
 using FunctionRule = FunctionSpelling<Call>;
 
 }  // namespace
+
+std::string castTo(const std::string& sql, const std::string& type) { return "CAST(" + sql + " AS " + type + ")"; }
 
 std::string foldName(std::string_view name) {
     std::string folded(name);
@@ -452,6 +452,7 @@ std::string PostgresPrinter::convert(const Typed& given, const SqlType& to, bool
         value.sql = "CASE WHEN btrim(" + given.sql + ") = '' THEN '0' ELSE " + given.sql + " END";
     }
     if (from.kind == TypeKind::Null) return "NULL";
+    if (auto failing = failingLiteral(given, to)) return *failing;
     if (!to.isKnown()) return value.sql;
     if (to.isText() && !to.isFixedText()) value.sql = fixedText(value);
     if (castChangesNothing(from, to, assignment)) return value.sql;
@@ -473,7 +474,7 @@ std::string PostgresPrinter::convert(const Typed& given, const SqlType& to, bool
             // trunc would pass through a double and round out of range.)
             const bool wholeLiteral = value.constant && value.sql.find_first_of(".eE") == std::string::npos;
             if (!from.isInteger() && !from.isText() && !wholeLiteral) number = "trunc(" + number + ")";  // text with a fraction fails
-            if (to.kind == TypeKind::TinyInt) number = "tsql_tinyint(" + number + ")";
+            if (to.kind == TypeKind::TinyInt) number = "tsql_tinyint(" + (from.isText() ? castTo(number, "integer") : number) + ")";
             return castTo(number, type);
         }
         case TypeKind::VarChar:
@@ -609,6 +610,7 @@ void PostgresPrinter::printAlterColumn(const Statement& alter, Translation& out)
 
 std::string PostgresPrinter::dateTime(const Typed& value) {
     if (value.type.isDateTime()) return value.sql;
+    if (auto failing = failingLiteral(value, SqlType::of(TypeKind::DateTime))) return *failing;
     const auto literal = dateTimeLiteral(value);
     if (literal) return castTo(*literal, "timestamp(3)");
     // Text is read in the server's forms (month first) and DATETIME's years, not PostgreSQL's.

@@ -35,6 +35,15 @@ bool isStringLiteral(const std::string& sql) {
     return true;
 }
 
+std::string literalText(const std::string& sql) {
+    std::string text;
+    for (std::size_t i = 1; i + 1 < sql.size(); ++i) {
+        text += sql[i];
+        if (sql[i] == '\'') ++i;
+    }
+    return text;
+}
+
 bool isSimpleTerm(const std::string& sql) {
     return std::all_of(sql.begin(), sql.end(), [](char c) {
         return c == '"' || c == '.' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
@@ -50,7 +59,8 @@ bool caselessPattern(const Typed& pattern) {
 
 std::optional<std::string> dateTimeLiteral(const Typed& value) {
     if (!value.constant || !value.type.isText()) return std::nullopt;
-    const DateReading date = readDateTime(value.sql.substr(1, value.sql.size() - 2));
+    if (!isStringLiteral(value.sql)) return std::nullopt;  // a parameter marker
+    const DateReading date = readDateTime(literalText(value.sql));
     if (date.outcome != DateReading::Outcome::Read) return std::nullopt;
     const auto stored = storedAsDateTime(date.value);  // a carry beyond 9999 fails when the engine reads it
     if (!stored) return std::nullopt;

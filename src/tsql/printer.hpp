@@ -239,6 +239,8 @@ private:
 std::string quoteString(std::string_view value);
 // Printed text that is one string literal ('text', its quotes doubled).
 bool isStringLiteral(const std::string& sql);
+// The text a printed string literal stands for: without its quotes, the doubled ones single.
+std::string literalText(const std::string& sql);
 // Printed text that is a name, a dotted name or a number: it needs no parentheses.
 bool isSimpleTerm(const std::string& sql);
 // A literal pattern without letters, which finds the same text with or without regard to case.

@@ -255,6 +255,19 @@ const Documented kDocumented[] = {
     {"SELECT CASE WHEN 1 = 1 THEN 'a' ELSE 1 END", {{"error 245"}}},
     {"SELECT CASE WHEN 1 = 1 THEN 'x' ELSE 1.5 END", {{"error 8114"}}},
     {"SELECT CASE WHEN 1 = 1 THEN '5' ELSE 1 END + 1", {{"6"}}},
+    // A branch that is never taken converts nothing: its text fails only in the rows that reach it.
+    {"SELECT CASE WHEN 1 = 0 THEN 'abc' ELSE 5 END, CASE WHEN 1 = 0 THEN CAST('zz' AS SMALLINT) ELSE 1 END", {{"5", "1"}}},
+    {"CREATE TABLE #Branches (K INT)\nINSERT INTO #Branches VALUES (1), (2)\n"
+     "SELECT K, CASE WHEN K = 0 THEN 'abc' ELSE K END, CASE K WHEN 0 THEN 'x1' WHEN 5 THEN '' ELSE 2.5 END, "
+     "CONVERT(VARCHAR(10), CASE WHEN K = 0 THEN '2024-13-01' ELSE CAST('2024-01-05' AS DATETIME) END, 120), "
+     "CASE WHEN K = 0 THEN CAST('300' AS TINYINT) WHEN K = 0 THEN CAST(N'x' AS BIT) ELSE 0 END FROM #Branches ORDER BY K",
+     {{"1", "1", "2.5", "2024-01-05", "0"}, {"2", "2", "2.5", "2024-01-05", "0"}}},
+    {"SELECT CASE WHEN K = 2 THEN 'abc' ELSE K END FROM #Branches", {{"error 245"}}},
+    {"SELECT CASE WHEN K = 2 THEN CAST('zz' AS SMALLINT) ELSE K END FROM #Branches", {{"error 245"}}},
+    {"SELECT CASE WHEN K = 2 THEN CAST(N'x' AS BIT) END FROM #Branches", {{"error 245"}}},
+    {"SELECT CASE K WHEN 2 THEN '' ELSE 2.5 END FROM #Branches", {{"error 8114"}}},
+    {"SELECT CASE WHEN K = 2 THEN CAST('300' AS TINYINT) END FROM #Branches", {{"error 8115"}}},
+    {"SELECT CASE WHEN K = 2 THEN '2024-13-01' ELSE CAST('2024-01-05' AS DATETIME) END FROM #Branches", {{"error 242"}}},
     // @@ROWCOUNT: the rows the previous statement changed or returned; 0 after one that does neither.
     {"CREATE TABLE #Counted (K INT)\nINSERT INTO #Counted VALUES (1), (2), (3)\nSELECT @@ROWCOUNT", {{"3"}}},
     {"UPDATE #Counted SET K = K + 1 WHERE K > 1\nSELECT @@ROWCOUNT", {{"2"}}},
