@@ -1,4 +1,5 @@
-// CONVERT's styles printed for PostgreSQL (the printer walker checks the style, functions.hpp), the
+// CONVERT's styles printed for PostgreSQL (the printer walker checks a constant style, functions.hpp;
+// the support functions check one read per row), the
 // text of a number checked against the length of its text type, and a text literal that cannot
 // convert, through the support functions of db/postgres/50_dates_and_styles.sql.
 #include "tsql/postgres_printer.hpp"
@@ -28,16 +29,15 @@ std::string fitted(const std::string& text, const SqlType& to, const char* kind)
 
 }  // namespace
 
-std::string PostgresPrinter::styledText(const Typed& value, const SqlType& to, StyledSource source, int style) {
+std::string PostgresPrinter::styledText(const Typed& value, const SqlType& to, StyledSource source, const ConversionStyle& style) {
     const std::string type = postgresType(to);
-    const std::string styleText = std::to_string(style);
     switch (source) {
         case StyledSource::Date:  // cut to the length: CONVERT(VARCHAR(10), d, 120) is the day
-            return castTo("tsql_date_text(" + value.sql + ", " + styleText + ")", type);
+            return castTo("tsql_date_text(" + value.sql + ", " + style.sql + ")", type);
         case StyledSource::Money:
-            return castTo(fitted("tsql_money_text(" + value.sql + ", " + styleText + ")", to, "money"), type);
+            return castTo(fitted("tsql_money_text(" + value.sql + ", " + style.sql + ")", to, "money"), type);
         case StyledSource::Float:
-            return castTo(fitted("tsql_float_text(" + value.sql + ", " + styleText + ")", to, "float"), type);
+            return castTo(fitted("tsql_float_text(" + value.sql + ", " + style.sql + ")", to, "float"), type);
     }
     return {};
 }
@@ -51,12 +51,13 @@ std::string PostgresPrinter::fittedNumber(const Typed& value, const SqlType& to)
 }
 
 // Text only: a value of another type is already a date, or fails as PostgreSQL's timestamp.
-std::string PostgresPrinter::dateTimeByStyle(const Typed& value, int style) {
+std::string PostgresPrinter::dateTimeByStyle(const Typed& value, const ConversionStyle& style) {
     if (!value.type.isText()) return dateTime(value);
-    if (auto failing = failingLiteral(value, SqlType::of(TypeKind::DateTime), dayOrderOfStyle(style).value_or(DayOrder::Mdy))) {
-        return *failing;
+    if (style.number) {
+        const DayOrder order = dayOrderOfStyle(*style.number).value_or(DayOrder::Mdy);
+        if (auto failing = failingLiteral(value, SqlType::of(TypeKind::DateTime), order)) return *failing;
     }
-    return "tsql_datetime(" + value.sql + ", " + std::to_string(style) + ")";
+    return "tsql_datetime(" + value.sql + ", " + style.sql + ")";
 }
 
 // PostgreSQL converts a constant while it plans the statement, so a literal that does not convert

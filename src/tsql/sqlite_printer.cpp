@@ -234,7 +234,7 @@ std::string SqlitePrinter::convert(const Typed& value, const SqlType& to, bool a
     const SqlType& from = value.type;
     if (from.kind == TypeKind::Null) return "NULL";
     if (castChangesNothing(from, to, assignment)) return value.sql;
-    if (auto source = defaultStyledSource(from, to)) return styledText(value, to, *source, 0);
+    if (auto source = defaultStyledSource(from, to)) return styledText(value, to, *source, ConversionStyle{0, "0"});
     // Literals are converted here, so the engine never calls a function for them.
     if (auto literal = decimalLiteral(value, to)) return *literal;
     if (value.constant) {

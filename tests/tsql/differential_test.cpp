@@ -211,6 +211,30 @@ const Documented kDocumented[] = {
      "CONVERT(VARCHAR(10), CAST('2024-01-05 13:05:09.120' AS DATETIME), 120), CONVERT(CHAR(12), CAST('2024-01-05' AS DATETIME), 112) + '|'",
      {{"2024-01-05 13:05:09", "2024-01-05 13:05:09.120", "2024-01-05", "13:05:09", "13:05:09:120", "2024-01-05", "20240105    |"}}},
     {"SELECT CONVERT(VARCHAR(30), CAST('2024-01-05' AS DATETIME), 99)", {{"error 281"}}},
+    // The style is any whole-number expression: a constant one is evaluated, NULL makes the
+    // conversion NULL, a column or @@ROWCOUNT is read per row; a style of another type is 8116.
+    {"SELECT CONVERT(VARCHAR(23), CAST('2024-01-05 10:30' AS DATETIME), 100 + 20), CONVERT(VARCHAR(23), CAST('2024-01-05' AS DATETIME), (103)), "
+     "CONVERT(VARCHAR(23), CAST('2024-01-05' AS DATETIME), CAST(112 AS SMALLINT)), CONVERT(VARCHAR(23), CAST('2024-01-05' AS DATETIME), NULL), "
+     "CONVERT(VARCHAR(23), CAST('2024-01-05' AS DATETIME), 1 + NULL), CONVERT(VARCHAR(20), CAST(1234.5 AS MONEY), 2 - 1), "
+     "CONVERT(VARCHAR(23), CONVERT(DATETIME, '05/01/2024', 100 + 3), 121), CONVERT(INT, '5', NULL)",
+     {{"2024-01-05 10:30:00", "05/01/2024", "20240105", "NULL", "NULL", "1,234.50", "2024-01-05 00:00:00.000", "NULL"}}},
+    {"SELECT CONVERT(VARCHAR(30), CAST('2024-01-05' AS DATETIME), '120')", {{"error 8116"}}},
+    {"SELECT CONVERT(VARCHAR(30), CAST('2024-01-05' AS DATETIME), 120.0)", {{"error 8116"}}},
+    {"SELECT CONVERT(VARCHAR(30), CAST('2024-01-05' AS DATETIME), GETDATE())", {{"error 8116"}}},
+    {"SELECT CONVERT(VARCHAR(30), CAST('2024-01-05' AS DATETIME), -1)", {{"error 281"}}},
+    {"CREATE TABLE #Styles (K INT, Style INT, Day VARCHAR(10), Small SMALLINT)\n"
+     "INSERT INTO #Styles VALUES (1, 120, '05/01/2024', 103), (2, 103, '2024/01/05', 111), (3, NULL, NULL, NULL)\n"
+     "SELECT K, CONVERT(VARCHAR(19), CAST('2024-01-05 10:30' AS DATETIME), Style), CONVERT(VARCHAR(20), CAST(1234.5 AS MONEY), K - 1), "
+     "CONVERT(VARCHAR(30), CAST(123456789 AS FLOAT), K - 1), CONVERT(VARCHAR(23), CONVERT(DATETIME, Day, Small), 121), "
+     "CONVERT(VARCHAR(10), CAST('2024-01-05' AS DATETIME), Small), CONVERT(INT, '7', Style) FROM #Styles ORDER BY K",
+     {{"1", "2024-01-05 10:30:00", "1234.50", "1.23457e+008", "2024-01-05 00:00:00.000", "05/01/2024", "7"},
+      {"2", "05/01/2024", "1,234.50", "1.2345679e+008", "2024-01-05 00:00:00.000", "2024/01/05", "7"},
+      {"3", "NULL", "1234.5000", "1.234567890000000e+008", "NULL", "NULL", "NULL"}}},
+    {"SELECT CONVERT(VARCHAR(19), CAST('2024-01-05' AS DATETIME), Style * 1000) FROM #Styles", {{"error 281"}}},
+    {"SELECT CONVERT(VARCHAR(20), CAST(1 AS MONEY), Style) FROM #Styles WHERE K = 1", {{"error 281"}}},
+    {"SELECT CONVERT(VARCHAR(20), CAST(1 AS FLOAT), Style) FROM #Styles WHERE K = 1", {{"error 281"}}},
+    {"SELECT CONVERT(DATETIME, Day, Style - 21) FROM #Styles WHERE K = 1", {{"error 281"}}},
+    {"SELECT CONVERT(DATETIME, Day, Style) FROM #Styles WHERE K = 1", {{"error 241"}}},  // 05/01/2024 is no yy/mm/dd
     {"SELECT CONVERT(VARCHAR(30), CAST(NULL AS DATETIME), 103)", {{"NULL"}}},
     // Text read as a date in CONVERT's style's order of day, month and year.
     {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '05/01/2024', 103), 121), CONVERT(VARCHAR(23), CONVERT(DATETIME, '05.01.24', 4), 121), "
@@ -264,6 +288,8 @@ const Documented kDocumented[] = {
      {{"1", "1", "2.5", "2024-01-05", "0"}, {"2", "2", "2.5", "2024-01-05", "0"}}},
     {"SELECT CASE WHEN K = 2 THEN 'abc' ELSE K END FROM #Branches", {{"error 245"}}},
     {"SELECT CASE WHEN K = 2 THEN CAST('zz' AS SMALLINT) ELSE K END FROM #Branches", {{"error 245"}}},
+    {"SELECT CAST(CAST(K AS VARCHAR(5)) + 'x' AS SMALLINT), CAST(CAST(K AS VARCHAR(5)) + 'x' AS BIGINT) FROM #Branches", {{"error 245"}}},
+    {"SELECT CAST(CAST(K AS VARCHAR(5)) + '000' AS TINYINT) FROM #Branches", {{"error 8115"}}},
     {"SELECT CASE WHEN K = 2 THEN CAST(N'x' AS BIT) END FROM #Branches", {{"error 245"}}},
     {"SELECT CASE K WHEN 2 THEN '' ELSE 2.5 END FROM #Branches", {{"error 8114"}}},
     {"SELECT CASE WHEN K = 2 THEN CAST('300' AS TINYINT) END FROM #Branches", {{"error 8115"}}},

@@ -436,7 +436,13 @@ void assignValue(sqlite3_context* context, int argc, sqlite3_value** argv) { con
 void toDateTime(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_value* value = argv[0];
     if (sqlite3_value_type(value) == SQLITE_NULL) return sqlite3_result_null(context);
-    const auto order = tsql::dayOrderOfStyle(argc > 1 ? std::optional<int>(sqlite3_value_int(argv[1])) : std::nullopt);
+    std::optional<int> style;
+    if (argc > 1) {  // a style read per row: NULL makes the date NULL, one that is no date style is 281
+        if (sqlite3_value_type(argv[1]) == SQLITE_NULL) return sqlite3_result_null(context);
+        style = sqlite3_value_int(argv[1]);
+    }
+    const auto order = tsql::dayOrderOfStyle(style);
+    if (!order) tsql::failStyleToDate(*style);
     std::string text = dateTimeText(tsql::storedAsDateTimeOrThrow(dateOf(value, order.value_or(tsql::DayOrder::Mdy))), false);
     sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
@@ -494,18 +500,25 @@ void textByStyle(sqlite3_context* context, int, sqlite3_value** argv) {
     const TypeArgument argument(context, argv, 1);
     const SqlType& type = argument.get();
     const std::string_view source = textOf(argv[2]);
+    if (sqlite3_value_type(argv[3]) == SQLITE_NULL) return sqlite3_result_null(context);  // a style read per row
     const int style = sqlite3_value_int(argv[3]);
     const bool national = type.kind == TypeKind::NChar || type.kind == TypeKind::NVarChar;
     const int length = type.length > 0 && type.kind != TypeKind::Text && type.kind != TypeKind::NText ? type.length : -1;
     std::string text;
+    // A style the server does not know for the source is 281 (a constant one the printer refused already).
+    const auto known = [&](std::optional<std::string> styled, std::string_view from) {
+        if (!styled) tsql::failStyle(style, from);
+        return *styled;
+    };
     if (source == "date") {
-        text = *tsql::dateText(dateOf(value, tsql::DayOrder::Ymd), style);
+        text = known(tsql::dateText(dateOf(value, tsql::DayOrder::Ymd), style), "datetime");
         if (length >= 0) text = std::string(headWithin(text, length, national));
     } else if (source == "money") {
-        text = tsql::fittedNumberText(*tsql::moneyText(*decimalOf(value, "money"), style), length, tsql::NumberKind::Money, national);
+        text = tsql::fittedNumberText(known(tsql::moneyText(*decimalOf(value, "money"), style), "money"), length,
+                                      tsql::NumberKind::Money, national);
     } else {
         const double number = sqlite3_value_type(value) == SQLITE_TEXT ? decimalOf(value, "float")->toDouble() : sqlite3_value_double(value);
-        text = tsql::fittedNumberText(*tsql::floatText(number, style), length, tsql::NumberKind::Float, national);
+        text = tsql::fittedNumberText(known(tsql::floatText(number, style), "float"), length, tsql::NumberKind::Float, national);
     }
     if (type.kind == TypeKind::Char || type.kind == TypeKind::NChar) {
         text.append(static_cast<std::size_t>(std::max(0, type.length - serverLength(text, national))), ' ');
