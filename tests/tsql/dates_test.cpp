@@ -150,5 +150,28 @@ TEST(NumberTexts, FollowTheServersStyles) {
     EXPECT_EQ(errorOf([] { fittedNumberText("12345", 3, NumberKind::Integer, true); }), 8115);
 }
 
+// Which text literals convert decides which ones PostgreSQL must leave to the row that reaches them.
+TEST(TextConversions, ConvertOrFailWithTheServersError) {
+    struct Case {
+        const char* text;
+        SqlType to;
+        long error;  // 0: converts
+    } cases[] = {
+        {" +5 ", SqlType::of(TypeKind::Int), 0},          {"-32768", SqlType::of(TypeKind::SmallInt), 0},
+        {"", SqlType::of(TypeKind::Int), 0},              {"True", SqlType::of(TypeKind::Bit), 0},
+        {"1.5", SqlType::of(TypeKind::Int), 245},         {"abc", SqlType::of(TypeKind::BigInt), 245},
+        {"x", SqlType::of(TypeKind::Bit), 245},           {"256", SqlType::of(TypeKind::TinyInt), 8115},
+        {"99999999999", SqlType::of(TypeKind::Int), 8115}, {"1e3", SqlType::of(TypeKind::Float), 0},
+        {"", SqlType::of(TypeKind::Money), 0},            {"", SqlType::decimal(9, 2), 8114},
+        {"1.5x", SqlType::of(TypeKind::Float), 8114},     {"123.456", SqlType::decimal(4, 2), 8115},
+        {"2024-02-29", SqlType::of(TypeKind::Date), 0},   {"2024-13-01", SqlType::of(TypeKind::DateTime), 242},
+        {"abc", SqlType::of(TypeKind::DateTime), 241},    {"9999-12-31 23:59:59.999", SqlType::of(TypeKind::DateTime), 242},
+        {"abc", SqlType::text(TypeKind::VarChar, 10), 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(errorOf([&] { checkTextConversion(c.text, false, c.to); }), c.error) << "'" << c.text << "' to " << c.to.text();
+    }
+}
+
 }  // namespace
 }  // namespace vamrules::tsql
