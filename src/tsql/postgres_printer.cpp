@@ -461,9 +461,15 @@ std::string PostgresPrinter::convert(const Typed& given, const SqlType& to, bool
     if (to.kind == TypeKind::DateTime && from.isText()) return dateTime(value);
     const std::string type = postgresType(to);
     switch (to.kind) {
-        case TypeKind::Bit:  // any number but 0 is 1
-            return "CASE WHEN " + value.sql + " IS NULL THEN NULL WHEN " + castTo(value.sql, "numeric") +
-                   " <> 0 THEN 1 ELSE 0 END";
+        case TypeKind::Bit: {  // any number but 0 is 1; text is a whole number, true or false
+            std::string words;
+            if (from.isText()) {
+                const std::string word = "btrim(" + value.sql + ") COLLATE \"C\"";
+                words = " WHEN " + word + " IN ('true', 'TRUE', 'True') THEN 1 WHEN " + word + " IN ('false', 'FALSE', 'False') THEN 0";
+            }
+            return "CASE WHEN " + value.sql + " IS NULL THEN NULL" + words + " WHEN " +
+                   castTo(value.sql, from.isText() ? "bigint" : "numeric") + " <> 0 THEN 1 ELSE 0 END";
+        }
         case TypeKind::TinyInt:
         case TypeKind::SmallInt:
         case TypeKind::Int:

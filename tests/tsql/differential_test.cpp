@@ -276,6 +276,8 @@ const Documented kDocumented[] = {
     // Conversions the server refuses.
     {"SELECT CAST('' AS NUMERIC(9,2))", {{"error 8114"}}},
     {"SELECT CAST('' AS INT), CAST(' ' AS FLOAT)", {{"0", "0"}}},
+    {"SELECT CAST('True' AS BIT), CAST(' false ' AS BIT), CAST('2' AS BIT), CAST('-1' AS BIT), CAST('0' AS BIT)", {{"True", "False", "True", "True", "False"}}},
+    {"SELECT CAST('1.5' AS BIT)", {{"error 245"}}},
     {"SELECT CASE WHEN 1 = 1 THEN 'a' ELSE 1 END", {{"error 245"}}},
     {"SELECT CASE WHEN 1 = 1 THEN 'x' ELSE 1.5 END", {{"error 8114"}}},
     {"SELECT CASE WHEN 1 = 1 THEN '5' ELSE 1 END + 1", {{"6"}}},
