@@ -42,13 +42,6 @@ std::string_view withoutBlanks(std::string_view text) {
     return text;
 }
 
-// The type's name in the server's messages: int, numeric, money, ...
-std::string typeWord(const SqlType& type) {
-    std::string word = type.text().substr(0, type.text().find('('));
-    for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return word;
-}
-
 [[noreturn]] void failOverflow(std::string_view from, const SqlType& to) {
     throw Error(8115, "Arithmetic overflow error converting " + std::string(from) + " to data type " + typeWord(to) + ".",
                 std::string(kSource));
@@ -83,7 +76,9 @@ void checkInteger(std::string_view text, bool national, const SqlType& to) {
 
 void checkNumber(std::string_view text, bool national, const SqlType& to) {
     const std::string from = national ? "nvarchar" : "varchar";
-    const auto refused = [&] { throw Error(8114, "Error converting data type " + from + " to " + typeWord(to) + ".", std::string(kSource)); };
+    const auto refused = [&] {
+        throw Error(8114, "Error converting data type " + from + " to " + typeWord(to) + ".", std::string(kSource));
+    };
     if (text.empty()) {
         if (to.kind == TypeKind::Decimal) refused();  // '' is 0 for every number but NUMERIC
         return;
@@ -96,6 +91,12 @@ void checkNumber(std::string_view text, bool national, const SqlType& to) {
 }
 
 }  // namespace
+
+std::string typeWord(const SqlType& type) {
+    std::string word = type.text().substr(0, type.text().find('('));
+    for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return word;
+}
 
 void checkTextConversion(std::string_view given, bool national, const SqlType& to, DayOrder order) {
     const std::string_view text = withoutBlanks(given);

@@ -27,6 +27,9 @@ enum class NumberKind { Integer, Decimal, Money, Float };
 // `text` when it fits `length` characters (-1: no limit), else "*" or the server's error.
 std::string fittedNumberText(std::string text, int length, NumberKind kind, bool national);
 
+// A type's name as the server's messages give it: int, numeric, varchar, ...
+std::string typeWord(const SqlType& type);
+
 // Text converted to a number, BIT or a date (read in `order`) as the server reads it: blanks around it ignored, a
 // blank text 0 for any number but NUMERIC; the server's error when it does not convert (245 for
 // an integer or BIT, 8114 for another number, 8115 for a value beyond the type, 241 and 242 for a

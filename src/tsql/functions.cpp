@@ -2,7 +2,6 @@
 #include "tsql/functions.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -33,9 +32,7 @@ std::string datePartLiteral(const Expr& call) {
 namespace {
 
 [[noreturn]] void failStyleType(const SqlType& type) {
-    std::string word = type.text().substr(0, type.text().find('('));
-    std::transform(word.begin(), word.end(), word.begin(), [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-    throw Error(8116, "Argument data type " + word + " is invalid for argument 3 of convert function.", std::string(kSource));
+    throw Error(8116, "Argument data type " + typeWord(type) + " is invalid for argument 3 of convert function.", std::string(kSource));
 }
 
 [[noreturn]] void failIntOverflow() {

@@ -29,7 +29,8 @@ std::string fitted(const std::string& text, const SqlType& to, const char* kind)
 
 }  // namespace
 
-std::string PostgresPrinter::styledText(const Typed& value, const SqlType& to, StyledSource source, const ConversionStyle& style) {
+std::string PostgresPrinter::styledText(const Typed& value, const SqlType& to, StyledSource source,
+                                        const ConversionStyle& style) {
     const std::string type = postgresType(to);
     switch (source) {
         case StyledSource::Date:  // cut to the length: CONVERT(VARCHAR(10), d, 120) is the day

@@ -20,7 +20,8 @@ std::string sourceName(StyledSource source) {
 
 }  // namespace
 
-std::string SqlitePrinter::styledText(const Typed& value, const SqlType& to, StyledSource source, const ConversionStyle& style) {
+std::string SqlitePrinter::styledText(const Typed& value, const SqlType& to, StyledSource source,
+                                      const ConversionStyle& style) {
     return "tsql_text(" + value.sql + ", " + quoteString(to.text()) + ", " + sourceName(source) + ", " + style.sql + ")";
 }
 

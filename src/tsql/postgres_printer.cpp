@@ -465,7 +465,8 @@ std::string PostgresPrinter::convert(const Typed& given, const SqlType& to, bool
             std::string words;
             if (from.isText()) {
                 const std::string word = "btrim(" + value.sql + ") COLLATE \"C\"";
-                words = " WHEN " + word + " IN ('true', 'TRUE', 'True') THEN 1 WHEN " + word + " IN ('false', 'FALSE', 'False') THEN 0";
+                words = " WHEN " + word + " IN ('true', 'TRUE', 'True') THEN 1 WHEN " + word +
+                        " IN ('false', 'FALSE', 'False') THEN 0";
             }
             return "CASE WHEN " + value.sql + " IS NULL THEN NULL" + words + " WHEN " +
                    castTo(value.sql, from.isText() ? "bigint" : "numeric") + " <> 0 THEN 1 ELSE 0 END";
@@ -480,7 +481,9 @@ std::string PostgresPrinter::convert(const Typed& given, const SqlType& to, bool
             // trunc would pass through a double and round out of range.)
             const bool wholeLiteral = value.constant && value.sql.find_first_of(".eE") == std::string::npos;
             if (!from.isInteger() && !from.isText() && !wholeLiteral) number = "trunc(" + number + ")";  // text with a fraction fails
-            if (to.kind == TypeKind::TinyInt) number = "tsql_tinyint(" + (from.isText() ? castTo(number, "integer") : number) + ")";
+            if (to.kind == TypeKind::TinyInt) {  // tsql_tinyint takes a number: text is read as an INT first
+                number = "tsql_tinyint(" + (from.isText() ? castTo(number, "integer") : number) + ")";
+            }
             return castTo(number, type);
         }
         case TypeKind::VarChar:

@@ -160,10 +160,14 @@ Typed Printer::styledConversion(const Expr& cast, const Scope& scope) {
     const Typed styleValue = expression(*cast.args[1], scope);
     const StyleValue style = conversionStyle(*cast.args[1], styleValue.type);
     if (style.isNull) return Typed{"NULL", cast.type, {}, {}};
-    if (style.number) return Typed{convertWithStyle(value, cast.type, ConversionStyle{style.number, std::to_string(*style.number)}), cast.type, {}, {}};
-    const SqlType integer = SqlType::of(TypeKind::Int);
-    const std::string sql = styleValue.type == integer ? styleValue.sql : convert(styleValue, integer, false);
-    return Typed{convertWithStyle(value, cast.type, ConversionStyle{std::nullopt, sql}), cast.type, {}, {}};
+    ConversionStyle printed{style.number, {}};
+    if (style.number) {
+        printed.sql = std::to_string(*style.number);
+    } else {  // read per row, as an INT
+        const SqlType integer = SqlType::of(TypeKind::Int);
+        printed.sql = styleValue.type == integer ? styleValue.sql : convert(styleValue, integer, false);
+    }
+    return Typed{convertWithStyle(value, cast.type, printed), cast.type, {}, {}};
 }
 
 std::string Printer::compared(const Typed& value) const {

@@ -301,14 +301,6 @@ DateTime dateOf(sqlite3_value* value, tsql::DayOrder order = tsql::DayOrder::Mdy
     return dateFromDays(sqlite3_value_double(value));
 }
 
-std::string typeWord(const SqlType& type) {
-    std::string text = type.text();
-    std::size_t open = text.find('(');
-    std::string word = text.substr(0, open);
-    std::transform(word.begin(), word.end(), word.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
-    return word;
-}
-
 // CAST/CONVERT (strict false) and the check of a value stored into a column (strict true).
 void convertValue(sqlite3_context* context, int argc, sqlite3_value** argv, bool strict) {
     sqlite3_value* value = argv[0];
@@ -325,12 +317,12 @@ void convertValue(sqlite3_context* context, int argc, sqlite3_value** argv, bool
             const int scale = type.kind == TypeKind::Decimal ? type.scale : 4;
             // Blank text is 0 as MONEY but no NUMERIC at all, as on the server.
             if (type.kind == TypeKind::Decimal && valueType == SQLITE_TEXT && trimmed(textOf(value)).empty()) {
-                fail(8114, "Error converting data type varchar to " + typeWord(type) + ".");
+                fail(8114, "Error converting data type varchar to " + tsql::typeWord(type) + ".");
             }
-            const Decimal number = *decimalOf(value, typeWord(type));
+            const Decimal number = *decimalOf(value, tsql::typeWord(type));
             if (!number.fitsIn(precision, scale)) {
-                if (type.kind == TypeKind::Decimal) numericOverflow(typeWord(type));
-                expressionOverflow(typeWord(type));
+                if (type.kind == TypeKind::Decimal) numericOverflow(tsql::typeWord(type));
+                expressionOverflow(tsql::typeWord(type));
             }
             return resultDecimal(context, number.rescaled(scale));
         }
@@ -344,7 +336,7 @@ void convertValue(sqlite3_context* context, int argc, sqlite3_value** argv, bool
                 integer = sqlite3_value_int64(value);
             } else if (valueType == SQLITE_FLOAT) {
                 double number = std::trunc(sqlite3_value_double(value));  // the server cuts toward zero
-                if (std::fabs(number) > 9.2e18) expressionOverflow(typeWord(type));
+                if (std::fabs(number) > 9.2e18) expressionOverflow(tsql::typeWord(type));
                 integer = static_cast<std::int64_t>(number);
             } else {
                 std::string_view text = trimmed(textOf(value));
@@ -360,7 +352,7 @@ void convertValue(sqlite3_context* context, int argc, sqlite3_value** argv, bool
                         integer = 0;
                     } else if (error != std::errc() || end != digits.data() + digits.size()) {
                         fail(245, "Conversion failed when converting the varchar value '" + std::string(text) +
-                                      "' to data type " + typeWord(type) + ".");
+                                      "' to data type " + tsql::typeWord(type) + ".");
                     }
                 }
             }
@@ -369,7 +361,7 @@ void convertValue(sqlite3_context* context, int argc, sqlite3_value** argv, bool
                 integer = integer != 0;
             } else if (type.kind != TypeKind::BigInt) {
                 int row = type.kind == TypeKind::TinyInt ? 1 : (type.kind == TypeKind::SmallInt ? 2 : 3);
-                if (integer < kLimits[row][0] || integer > kLimits[row][1]) expressionOverflow(typeWord(type));
+                if (integer < kLimits[row][0] || integer > kLimits[row][1]) expressionOverflow(tsql::typeWord(type));
             }
             return sqlite3_result_int64(context, integer);
         }
@@ -397,7 +389,7 @@ void convertValue(sqlite3_context* context, int argc, sqlite3_value** argv, bool
                 bool onlyBlanks = std::all_of(text.begin() + static_cast<std::ptrdiff_t>(head.size()), text.end(),
                                               [](char c) { return c == ' '; });
                 if (strict && !onlyBlanks) {
-                    if (valueType != SQLITE_TEXT) expressionOverflow(typeWord(type));
+                    if (valueType != SQLITE_TEXT) expressionOverflow(tsql::typeWord(type));
                     fail(8152, "String or binary data would be truncated.");
                 }
                 if (valueType != SQLITE_TEXT) {  // a number is never cut: "*" or an overflow, as on the server
