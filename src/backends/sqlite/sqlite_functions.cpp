@@ -424,7 +424,8 @@ void convertValue(sqlite3_context* context, int argc, sqlite3_value** argv, bool
 void castValue(sqlite3_context* context, int argc, sqlite3_value** argv) { convertValue(context, argc, argv, false); }
 void assignValue(sqlite3_context* context, int argc, sqlite3_value** argv) { convertValue(context, argc, argv, true); }
 
-// tsql_datetime(value [, style]): text read as DATETIME in the day order of CONVERT's style.
+// tsql_datetime(value [, style]): text read as DATETIME in the day order of CONVERT's style, at
+// DATETIME's tick of 1/300 s.
 void toDateTime(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_value* value = argv[0];
     if (sqlite3_value_type(value) == SQLITE_NULL) return sqlite3_result_null(context);
@@ -435,7 +436,7 @@ void toDateTime(sqlite3_context* context, int argc, sqlite3_value** argv) {
     }
     const auto order = tsql::dayOrderOfStyle(style);
     if (!order) tsql::failStyleToDate(*style);
-    std::string text = dateTimeText(tsql::storedAsDateTimeOrThrow(dateOf(value, order.value_or(tsql::DayOrder::Mdy))), false);
+    std::string text = dateTimeText(tsql::storedAsDateTimeOrThrow(dateOf(value, *order)), false);
     sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
