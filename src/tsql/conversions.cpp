@@ -1,4 +1,4 @@
-// Text of numbers by the server's styles; see conversions.hpp.
+// Text of numbers by the server's styles, and text read as a number or a date; see conversions.hpp.
 #include "tsql/conversions.hpp"
 
 #include <charconv>

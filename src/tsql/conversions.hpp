@@ -1,7 +1,9 @@
 // Text made from numbers as the server makes it, engine-free: MONEY and FLOAT by CONVERT's styles
 // (style 0 when none is given: MONEY with two decimals, FLOAT with at most six significant
-// digits), and what happens when the text is longer than the VARCHAR(n) it goes into. The SQLite
-// functions run these rules; PostgreSQL's support functions follow the same ones.
+// digits), and what happens when the text is longer than the VARCHAR(n) it goes into; and which
+// texts convert to a number or a date. The SQLite functions run these rules; PostgreSQL's support
+// functions follow the same ones, and its printer leaves a text literal that does not convert to
+// the row that reaches it.
 #pragma once
 
 #include <optional>

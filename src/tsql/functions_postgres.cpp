@@ -1,7 +1,7 @@
-// CONVERT's styles printed for PostgreSQL (the printer walker checks a constant style, functions.hpp;
-// the support functions check one read per row), the
-// text of a number checked against the length of its text type, and a text literal that cannot
-// convert, through the support functions of db/postgres/50_dates_and_styles.sql.
+// CONVERT's styles printed for PostgreSQL (the printer walker checks a constant style,
+// functions.hpp; the support functions check one read per row), the text of a number checked
+// against the length of its text type, and a text literal that cannot convert, through the support
+// functions of db/postgres/50_dates_and_styles.sql.
 #include "tsql/postgres_printer.hpp"
 
 #include <algorithm>
