@@ -4,12 +4,26 @@
 -- text type. The rules are the server's, as the SQLite functions run them (src/tsql/dates.cpp,
 -- src/tsql/conversions.cpp). Errors carry the server's number in their SQLSTATE ("T" and four digits).
 
+-- A time as DATETIME stores it: at the nearest tick of 1/300 of a second, a tie going up, shown to
+-- the millisecond (.000, .003 or .007 of each hundredth). The carry may reach the next day.
+CREATE OR REPLACE FUNCTION tsql_datetime_tick(d timestamp)
+RETURNS timestamp(3) LANGUAGE sql IMMUTABLE AS $$
+  SELECT date_trunc('second', d)
+         + (round(floor(extract(microseconds FROM d - date_trunc('second', d)) * 0.0003 + 0.5) * 10 / 3.0))::double precision
+           * interval '1 millisecond'
+$$;
+
 -- DATEADD(part, number, date): the number cut toward zero; a month, quarter or year added to the
--- 31st lands on the last day of a shorter month. A result outside DATETIME's years is error 517.
+-- 31st lands on the last day of a shorter month. Counted from the date's tick; milliseconds are
+-- added to the tick's exact time and the result stored at the nearest tick. A result outside
+-- DATETIME's years is error 517.
 CREATE OR REPLACE FUNCTION tsql_dateadd(part text, n numeric, d timestamp)
 RETURNS timestamp(3) LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
   k bigint;
+  base timestamp;
+  tick bigint;  -- ticks from the start of base's second
+  whole bigint;
   r timestamp;
 BEGIN
   IF n IS NULL OR d IS NULL THEN
@@ -19,8 +33,15 @@ BEGIN
   IF k NOT BETWEEN -2147483648 AND 2147483647 THEN
     RAISE EXCEPTION 'Arithmetic overflow error converting expression to data type int.' USING ERRCODE = 'T8115';
   END IF;
+  base := tsql_datetime_tick(d);
+  IF part = 'millisecond' THEN
+    tick := floor((extract(milliseconds FROM base - date_trunc('second', base)) * 3 + 5) / 10) + floor((k * 3 + 5) / 10.0);
+    whole := floor(tick / 300.0);
+    r := date_trunc('second', base) + make_interval(secs => whole)
+         + ((tick - whole * 300) * 10 + 1) / 3 * interval '1 millisecond';
+  ELSE
   BEGIN
-    r := d + CASE part
+    r := base + CASE part
       WHEN 'year' THEN make_interval(months => (k * 12)::integer)
       WHEN 'quarter' THEN make_interval(months => (k * 3)::integer)
       WHEN 'month' THEN make_interval(months => k::integer)
@@ -28,11 +49,11 @@ BEGIN
       WHEN 'hour' THEN make_interval(hours => k::integer)
       WHEN 'minute' THEN make_interval(mins => k::integer)
       WHEN 'second' THEN make_interval(secs => k)
-      WHEN 'millisecond' THEN make_interval(secs => k / 1000.0)
       ELSE make_interval(days => k::integer) END;
   EXCEPTION WHEN numeric_value_out_of_range OR datetime_field_overflow OR interval_field_overflow THEN
     r := NULL;
   END;
+  END IF;
   IF r IS NULL OR r < '1753-01-01' OR r >= '10000-01-01' THEN
     RAISE EXCEPTION 'Adding a value to a ''datetime'' column caused an overflow.' USING ERRCODE = 'T0517';
   END IF;
@@ -72,10 +93,19 @@ RETURNS text LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE WHEN trunc(code) BETWEEN 1 AND 127 THEN chr(trunc(code)::integer) END
 $$;
 
--- CONVERT(VARCHAR, date, style).
+-- The server's error for a CONVERT style it does not know for the conversion (281), raised where a
+-- style read per row reaches one; a constant style is checked before the statement is sent.
+CREATE OR REPLACE FUNCTION tsql_style_error(style integer, conversion text)
+RETURNS text LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  RAISE EXCEPTION '% is not a valid style number when converting %.', style, conversion USING ERRCODE = 'T0281';
+END $$;
+
+-- CONVERT(VARCHAR, date, style); NULL for the NULL style.
 CREATE OR REPLACE FUNCTION tsql_date_text(d timestamp, style integer)
 RETURNS text LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE
+    WHEN style IS NULL THEN NULL
     WHEN style IN (0, 100) THEN to_char(d, 'Mon ') || lpad(extract(day FROM d)::integer::text, 2) || to_char(d, ' YYYY ')
                                 || lpad(to_char(d, 'FMHH12'), 2) || to_char(d, ':MIAM')
     WHEN style IN (9, 109) THEN to_char(d, 'Mon ') || lpad(extract(day FROM d)::integer::text, 2) || to_char(d, ' YYYY ')
@@ -97,16 +127,20 @@ RETURNS text LANGUAGE sql IMMUTABLE AS $$
     WHEN style IN (21, 121, 25) THEN to_char(d, 'YYYY-MM-DD HH24:MI:SS.MS')
     WHEN style = 23 THEN to_char(d, 'YYYY-MM-DD')
     WHEN style = 126 THEN to_char(d, 'YYYY-MM-DD"T"HH24:MI:SS') || CASE WHEN to_char(d, 'MS') <> '000' THEN to_char(d, '.MS') ELSE '' END
+    ELSE tsql_style_error(style, 'from datetime to a character string')
   END
 $$;
 
--- CONVERT(VARCHAR, money, style): 0 two decimals, 1 with commas every three digits, 2 four decimals.
+-- CONVERT(VARCHAR, money, style): 0 two decimals, 1 with commas every three digits, 2 and 126 four
+-- decimals; NULL for the NULL style.
 CREATE OR REPLACE FUNCTION tsql_money_text(x numeric, style integer)
 RETURNS text LANGUAGE sql IMMUTABLE AS $$
-  SELECT CASE style
-    WHEN 0 THEN round(x, 2)::text
-    WHEN 1 THEN regexp_replace(round(x, 2)::text, '(\d)(?=(\d{3})+\.)', '\1,', 'g')
-    ELSE round(x, 4)::text END
+  SELECT CASE
+    WHEN style IS NULL THEN NULL
+    WHEN style = 0 THEN round(x, 2)::text
+    WHEN style = 1 THEN regexp_replace(round(x, 2)::text, '(\d)(?=(\d{3})+\.)', '\1,', 'g')
+    WHEN style IN (2, 126) THEN round(x, 4)::text
+    ELSE tsql_style_error(style, 'from money to a character string') END
 $$;
 
 -- CONVERT(VARCHAR, float, style): 0 at most six significant digits, in scientific notation outside
@@ -118,8 +152,11 @@ DECLARE
   exponent integer;
   fixed text;
 BEGIN
-  IF x IS NULL THEN
+  IF x IS NULL OR style IS NULL THEN
     RETURN NULL;
+  END IF;
+  IF style NOT IN (0, 1, 2, 126) THEN
+    PERFORM tsql_style_error(style, 'from float to a character string');
   END IF;
   IF style = 0 THEN
     IF x = 0 THEN
@@ -161,20 +198,24 @@ END $$;
 -- CONVERT(DATETIME, text, style): 'dd/mm/yyyy' and its kin read in the style's order of day, month
 -- and year (month first without a style), two-digit years from 50 in the 1900s, hh:mi:ss:mmm with
 -- milliseconds counted and a time alone on 1900-01-01; PostgreSQL reads the rest. Text that is no
--- date is error 241, an impossible date 242.
+-- date is error 241, an impossible date 242, a style that is no date style 281; the NULL style
+-- gives NULL.
 CREATE OR REPLACE FUNCTION tsql_datetime(s text, style integer)
 RETURNS timestamp(3) LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
   parts text[];
   day_order text := CASE WHEN style IN (3, 103, 4, 104, 5, 105, 6, 106, 13, 113) THEN 'dmy'
                          WHEN style IN (2, 102, 11, 111, 12, 112, 20, 120, 21, 121, 23, 126) THEN 'ymd'
-                         ELSE 'mdy' END;
+                         WHEN style IN (0, 100, 1, 101, 7, 107, 8, 108, 9, 109, 10, 110, 14, 114, 22, 24, 25) THEN 'mdy' END;
   t text COLLATE "C";  -- regular expressions refuse the caseless collation
   y text;
   r timestamp(3);
 BEGIN
-  IF s IS NULL THEN
+  IF s IS NULL OR style IS NULL THEN
     RETURN NULL;
+  END IF;
+  IF day_order IS NULL THEN
+    PERFORM tsql_style_error(style, 'to datetime');
   END IF;
   t := btrim(s);
   -- hh:mi:ss:mmm counts milliseconds; a time alone is on 1900-01-01.
@@ -187,6 +228,9 @@ BEGIN
   END IF;
   parts := regexp_match(t, '^(\d{1,2})([-/.])(\d{1,2})\2(\d{4}|\d{1,2})(\s.*)?$');
   IF parts IS NOT NULL THEN
+    IF day_order = 'ymd' AND length(parts[4]) > 2 THEN  -- yy/mm/dd has no four-digit day
+      RAISE EXCEPTION 'Conversion failed when converting date and/or time from character string.' USING ERRCODE = 'T0241';
+    END IF;
     IF day_order = 'ymd' THEN
       y := parts[1];
       parts[1] := parts[4];
@@ -199,14 +243,24 @@ BEGIN
          || coalesce(parts[5], '');
   END IF;
   BEGIN
-    r := t::timestamp(3);
+    -- To the millisecond as written (further digits dropped), then at DATETIME's tick.
+    r := tsql_datetime_tick(date_trunc('milliseconds', t::timestamp));
   EXCEPTION WHEN datetime_field_overflow THEN
     RAISE EXCEPTION 'The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.' USING ERRCODE = 'T0242';
   WHEN OTHERS THEN
     RAISE EXCEPTION 'Conversion failed when converting date and/or time from character string.' USING ERRCODE = 'T0241';
   END;
-  IF r < '1753-01-01' THEN
+  IF r < '1753-01-01' OR r >= '10000-01-01' THEN
     RAISE EXCEPTION 'The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.' USING ERRCODE = 'T0242';
   END IF;
   RETURN r;
+END $$;
+
+-- A text constant that cannot convert to the type of `typed` (a NULL of that type): the server's
+-- error, raised only when a row reaches it. VOLATILE, so that the planner does not run it while
+-- it folds constants, as it would run a cast: a CASE branch that is never taken must not fail.
+CREATE OR REPLACE FUNCTION tsql_conversion_error(typed anyelement, state text, message text)
+RETURNS anyelement LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+  RAISE EXCEPTION USING ERRCODE = state, MESSAGE = message;
 END $$;

@@ -1,9 +1,11 @@
-// Text of numbers by the server's styles; see conversions.hpp.
+// Text of numbers by the server's styles, and text read as a number or a date; see conversions.hpp.
 #include "tsql/conversions.hpp"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
+#include "tsql/dates.hpp"
 #include "tsql/diagnostics.hpp"
 #include "vamrules/error.hpp"
 
@@ -34,7 +36,91 @@ std::string withThousands(const std::string& text) {
     return text.substr(0, start) + whole + text.substr(point);
 }
 
+std::string_view withoutBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+[[noreturn]] void failOverflow(std::string_view from, const SqlType& to) {
+    throw Error(8115, "Arithmetic overflow error converting " + std::string(from) + " to data type " + typeWord(to) + ".",
+                std::string(kSource));
+}
+
+void checkInteger(std::string_view text, bool national, const SqlType& to) {
+    if (text.empty()) return;
+    if (to.kind == TypeKind::Bit && (text == "true" || text == "TRUE" || text == "True" || text == "false" ||
+                                     text == "FALSE" || text == "False")) {
+        return;
+    }
+    std::string_view digits = text;
+    if (digits.front() == '+') digits.remove_prefix(1);
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size()) {
+        throw Error(245,
+                    std::string("Conversion failed when converting the ") + (national ? "nvarchar" : "varchar") + " value '" +
+                        std::string(text) + "' to data type " + typeWord(to) + ".",
+                    std::string(kSource));
+    }
+    struct Range {
+        TypeKind kind;
+        std::int64_t low, high;
+    };
+    static constexpr Range kRanges[] = {{TypeKind::TinyInt, 0, 255}, {TypeKind::SmallInt, -32768, 32767},
+                                        {TypeKind::Int, -2147483648LL, 2147483647LL}};
+    for (const Range& r : kRanges) {
+        if (r.kind == to.kind && (value < r.low || value > r.high)) failOverflow("expression", to);
+    }
+}
+
+void checkNumber(std::string_view text, bool national, const SqlType& to) {
+    const std::string from = national ? "nvarchar" : "varchar";
+    const auto refused = [&] {
+        throw Error(8114, "Error converting data type " + from + " to " + typeWord(to) + ".", std::string(kSource));
+    };
+    if (text.empty()) {
+        if (to.kind == TypeKind::Decimal) refused();  // '' is 0 for every number but NUMERIC
+        return;
+    }
+    const auto number = Decimal::parse(text);
+    if (!number) refused();
+    if (to.kind == TypeKind::Decimal && !number->fitsIn(to.precision, to.scale)) failOverflow("numeric", to);
+    if (to.kind == TypeKind::Money && !number->fitsIn(19, 4)) failOverflow("expression", to);
+    if (to.kind == TypeKind::SmallMoney && !number->fitsIn(10, 4)) failOverflow("expression", to);
+}
+
 }  // namespace
+
+std::string typeWord(const SqlType& type) {
+    std::string word = type.text().substr(0, type.text().find('('));
+    for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return word;
+}
+
+void checkTextConversion(std::string_view given, bool national, const SqlType& to, DayOrder order) {
+    const std::string_view text = withoutBlanks(given);
+    switch (to.kind) {
+        case TypeKind::Bit:
+        case TypeKind::TinyInt:
+        case TypeKind::SmallInt:
+        case TypeKind::Int:
+        case TypeKind::BigInt: return checkInteger(text, national, to);
+        case TypeKind::Decimal:
+        case TypeKind::Money:
+        case TypeKind::SmallMoney:
+        case TypeKind::Real:
+        case TypeKind::Float: return checkNumber(text, national, to);
+        case TypeKind::DateTime:
+        case TypeKind::SmallDateTime:
+        case TypeKind::Date: {
+            const DateTime date = dateTimeOrThrow(given, order);
+            if (to.kind == TypeKind::DateTime) storedAsDateTimeOrThrow(date);
+            return;
+        }
+        default: return;
+    }
+}
 
 std::optional<std::string> moneyText(const Decimal& value, int style) {
     switch (style) {

@@ -67,6 +67,20 @@ DateTime fromInstant(std::int64_t milliseconds) {
 // DATETIME holds the years 1753 to 9999.
 bool inRange(const DateTime& t) { return t.year >= 1753 && t.year <= 9999; }
 
+// ---- DATETIME's ticks of 1/300 of a second ----
+
+constexpr std::int64_t kTicksPerSecond = 300;
+
+// The tick nearest to an instant given in milliseconds, a tie going up (x.5 ticks is x + 1).
+std::int64_t nearestTick(std::int64_t milliseconds) { return floorDivide(milliseconds * 3 + 5, 10); }
+
+// The instant of a tick to the millisecond, as the server shows it (1 tick is .003, 2 are .007).
+std::int64_t tickInstant(std::int64_t tick) {
+    const std::int64_t seconds = floorDivide(tick, kTicksPerSecond);
+    const std::int64_t within = tick - seconds * kTicksPerSecond;
+    return seconds * 1000 + (within * 10 + 1) / 3;
+}
+
 // ---- reading ----
 
 class Reader {
@@ -396,28 +410,42 @@ std::optional<std::string> dateText(const DateTime& t, int style) {
 
 std::string isoText(const DateTime& t) { return *dateText(t, 121); }
 
+std::optional<DateTime> storedAsDateTime(const DateTime& value) {
+    const DateTime stored = fromInstant(tickInstant(nearestTick(instant(value))));
+    if (!inRange(stored)) return std::nullopt;
+    return stored;
+}
+
+DateTime storedAsDateTimeOrThrow(const DateTime& value) {
+    const auto stored = storedAsDateTime(value);
+    if (!stored) failDateOutOfRange();
+    return *stored;
+}
+
 DateTime addToDate(DatePart part, std::int64_t number, const DateTime& date) {
     if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max()) {
         throw Error(8115, "Arithmetic overflow error converting expression to data type int.", std::string(kSource));
     }
-    DateTime result = date;
+    // Counted in DATETIME's ticks: from the date's tick, and milliseconds to the nearest tick.
+    const std::int64_t tick = nearestTick(instant(date));
+    DateTime result = fromInstant(tickInstant(tick));
     std::int64_t months = 0;
-    std::int64_t step = 0;  // milliseconds
+    std::int64_t seconds = 0;
     switch (part) {
         case DatePart::Year: months = number * 12; break;
         case DatePart::Quarter: months = number * 3; break;
         case DatePart::Month: months = number; break;
         case DatePart::DayOfYear:
         case DatePart::Day:
-        case DatePart::Weekday: step = number * kMillisecondsPerDay; break;
-        case DatePart::Week: step = number * 7 * kMillisecondsPerDay; break;
-        case DatePart::Hour: step = number * 3'600'000; break;
-        case DatePart::Minute: step = number * 60'000; break;
-        case DatePart::Second: step = number * 1000; break;
-        case DatePart::Millisecond: step = number; break;
+        case DatePart::Weekday: seconds = number * 86'400; break;
+        case DatePart::Week: seconds = number * 7 * 86'400; break;
+        case DatePart::Hour: seconds = number * 3'600; break;
+        case DatePart::Minute: seconds = number * 60; break;
+        case DatePart::Second: seconds = number; break;
+        case DatePart::Millisecond: break;
     }
     if (months != 0) {
-        const std::int64_t total = date.year * 12LL + (date.month - 1) + months;
+        const std::int64_t total = result.year * 12LL + (result.month - 1) + months;
         const std::int64_t year = floorDivide(total, 12);
         if (year < 1753 || year > 9999) {
             throw Error(517, "Adding a value to a 'datetime' column caused an overflow.", std::string(kSource));
@@ -428,7 +456,8 @@ DateTime addToDate(DatePart part, std::int64_t number, const DateTime& date) {
         while (!detail::isValidDate(result.year, result.month, result.day)) --result.day;
         return result;
     }
-    result = fromInstant(instant(date) + step);
+    const std::int64_t step = part == DatePart::Millisecond ? nearestTick(number) : seconds * kTicksPerSecond;
+    result = fromInstant(tickInstant(tick + step));
     if (!inRange(result)) throw Error(517, "Adding a value to a 'datetime' column caused an overflow.", std::string(kSource));
     return result;
 }

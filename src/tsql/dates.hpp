@@ -46,7 +46,18 @@ std::optional<std::string> dateText(const DateTime& value, int style);
 // The adapter's own text of a DATETIME, 'yyyy-mm-dd hh:mi:ss.mmm'.
 std::string isoText(const DateTime& value);
 
-// DATEADD(part, number, date); an out-of-range result is the server's error 517.
+// The value a DATETIME holds for a time given to the millisecond. DATETIME counts time in ticks of
+// 1/300 of a second, so the milliseconds are stored at the nearest tick, a tie going up: a last
+// digit of 0 or 1 becomes 0, 2 to 4 become 3, 5 to 8 become 7 and 9 carries, which can reach the
+// next second, minute or day (23:59:59.999 is 00:00:00.000 of the next day). nullopt when the carry
+// leaves DATETIME's years.
+std::optional<DateTime> storedAsDateTime(const DateTime& value);
+// storedAsDateTime's value, or the server's error 242.
+DateTime storedAsDateTimeOrThrow(const DateTime& value);
+
+// DATEADD(part, number, date) for a DATETIME: the date is taken at its tick and the result stored
+// at the nearest tick (DATEADD(ms, 1, ...) leaves .000 as it is, 2 ms make .003); an
+// out-of-range result is the server's error 517.
 DateTime addToDate(DatePart part, std::int64_t number, const DateTime& date);
 // DATEDIFF(part, start, end): part boundaries crossed from start to end (weeks begin on Sunday);
 // a count beyond INT is the server's error 535.

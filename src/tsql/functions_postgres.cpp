@@ -1,13 +1,17 @@
-// CONVERT's styles printed for PostgreSQL (the printer walker checks the style, functions.hpp), and
-// the text of a number checked against the length of its text type, through the support functions
-// of db/postgres/50_dates_and_styles.sql.
+// CONVERT's styles printed for PostgreSQL (the printer walker checks a constant style,
+// functions.hpp; the support functions check one read per row), the text of a number checked
+// against the length of its text type, and a text literal that cannot convert, through the support
+// functions of db/postgres/50_dates_and_styles.sql.
 #include "tsql/postgres_printer.hpp"
+
+#include <algorithm>
+
+#include "tsql/conversions.hpp"
+#include "vamrules/error.hpp"
 
 namespace vamrules::tsql {
 
 namespace {
-
-std::string castTo(const std::string& sql, const std::string& type) { return "CAST(" + sql + " AS " + type + ")"; }
 
 // The length of a text type that a number's text must fit; -1 when unlimited.
 int lengthOf(const SqlType& to) {
@@ -25,16 +29,16 @@ std::string fitted(const std::string& text, const SqlType& to, const char* kind)
 
 }  // namespace
 
-std::string PostgresPrinter::styledText(const Typed& value, const SqlType& to, StyledSource source, int style) {
+std::string PostgresPrinter::styledText(const Typed& value, const SqlType& to, StyledSource source,
+                                        const ConversionStyle& style) {
     const std::string type = postgresType(to);
-    const std::string styleText = std::to_string(style);
     switch (source) {
         case StyledSource::Date:  // cut to the length: CONVERT(VARCHAR(10), d, 120) is the day
-            return castTo("tsql_date_text(" + value.sql + ", " + styleText + ")", type);
+            return castTo("tsql_date_text(" + value.sql + ", " + style.sql + ")", type);
         case StyledSource::Money:
-            return castTo(fitted("tsql_money_text(" + value.sql + ", " + styleText + ")", to, "money"), type);
+            return castTo(fitted("tsql_money_text(" + value.sql + ", " + style.sql + ")", to, "money"), type);
         case StyledSource::Float:
-            return castTo(fitted("tsql_float_text(" + value.sql + ", " + styleText + ")", to, "float"), type);
+            return castTo(fitted("tsql_float_text(" + value.sql + ", " + style.sql + ")", to, "float"), type);
     }
     return {};
 }
@@ -48,9 +52,30 @@ std::string PostgresPrinter::fittedNumber(const Typed& value, const SqlType& to)
 }
 
 // Text only: a value of another type is already a date, or fails as PostgreSQL's timestamp.
-std::string PostgresPrinter::dateTimeByStyle(const Typed& value, int style) {
+std::string PostgresPrinter::dateTimeByStyle(const Typed& value, const ConversionStyle& style) {
     if (!value.type.isText()) return dateTime(value);
-    return "tsql_datetime(" + value.sql + ", " + std::to_string(style) + ")";
+    if (style.number) {
+        const DayOrder order = dayOrderOfStyle(*style.number).value_or(DayOrder::Mdy);
+        if (auto failing = failingLiteral(value, SqlType::of(TypeKind::DateTime), order)) return *failing;
+    }
+    return "tsql_datetime(" + value.sql + ", " + style.sql + ")";
+}
+
+// PostgreSQL converts a constant while it plans the statement, so a literal that does not convert
+// would fail there even in a CASE branch that is never taken. Such a literal is printed as a call
+// of tsql_conversion_error, which the planner leaves for the row that reaches it (it is VOLATILE).
+std::optional<std::string> PostgresPrinter::failingLiteral(const Typed& value, const SqlType& to, DayOrder order) const {
+    if (!value.constant || !value.type.isText() || !isStringLiteral(value.sql)) return std::nullopt;
+    const bool national = value.type.kind == TypeKind::NChar || value.type.kind == TypeKind::NVarChar;
+    try {
+        checkTextConversion(literalText(value.sql), national, to, order);
+        return std::nullopt;
+    } catch (const Error& error) {
+        std::string state = std::to_string(error.number());  // the server's number in SQLSTATE T0000
+        state.insert(0, 4 - std::min<std::size_t>(4, state.size()), '0');
+        return "tsql_conversion_error(" + castTo("NULL", postgresType(to)) + ", " + quoteString("T" + state) + ", " +
+               quoteString(error.description()) + ")";
+    }
 }
 
 }  // namespace vamrules::tsql

@@ -1,4 +1,5 @@
-// CONVERT's styles printed for SQLite (the printer walker checks the style, functions.hpp): dates
+// CONVERT's styles printed for SQLite (the printer walker checks a constant style, functions.hpp;
+// the functions check one read per row): dates
 // travel as the adapter's 'yyyy-mm-dd hh:mi:ss.mmm' text and go through the SQLite functions
 // tsql_text and tsql_datetime (src/backends/sqlite/sqlite_functions.cpp), which run the engine-free
 // rules of dates.hpp and conversions.hpp.
@@ -19,12 +20,13 @@ std::string sourceName(StyledSource source) {
 
 }  // namespace
 
-std::string SqlitePrinter::styledText(const Typed& value, const SqlType& to, StyledSource source, int style) {
-    return "tsql_text(" + value.sql + ", " + quoteString(to.text()) + ", " + sourceName(source) + ", " + std::to_string(style) + ")";
+std::string SqlitePrinter::styledText(const Typed& value, const SqlType& to, StyledSource source,
+                                      const ConversionStyle& style) {
+    return "tsql_text(" + value.sql + ", " + quoteString(to.text()) + ", " + sourceName(source) + ", " + style.sql + ")";
 }
 
-std::string SqlitePrinter::dateTimeByStyle(const Typed& value, int style) {
-    return "tsql_datetime(" + value.sql + ", " + std::to_string(style) + ")";
+std::string SqlitePrinter::dateTimeByStyle(const Typed& value, const ConversionStyle& style) {
+    return "tsql_datetime(" + value.sql + ", " + style.sql + ")";
 }
 
 }  // namespace vamrules::tsql

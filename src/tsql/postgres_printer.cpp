@@ -49,12 +49,12 @@ std::string parenthesized(const std::string& sql) {
     return isSimpleTerm(sql) || isStringLiteral(sql) || isTrimmed(sql) ? sql : "(" + sql + ")";
 }
 
-std::string castTo(const std::string& sql, const std::string& type) { return "CAST(" + sql + " AS " + type + ")"; }
-
 using Call = FunctionCall<PostgresPrinter>;
 using FunctionRule = FunctionSpelling<Call>;
 
 }  // namespace
+
+std::string castTo(const std::string& sql, const std::string& type) { return "CAST(" + sql + " AS " + type + ")"; }
 
 std::string foldName(std::string_view name) {
     std::string folded(name);
@@ -183,7 +183,8 @@ std::string charIndex(const Call& c) {
     return "tsql_charindex(" + args + ")";
 }
 
-std::string getDate(const Call&) { return "CAST(clock_timestamp() AS timestamp(3))"; }
+// The local time at DATETIME's tick of 1/300 s.
+std::string getDate(const Call&) { return "tsql_datetime_tick(CAST(clock_timestamp() AS timestamp))"; }
 
 std::string datePart(const Call& c, const char* field) {
     return std::string("CAST(EXTRACT(") + field + " FROM " + PostgresFunctions::dateTime(c, c.args[0]) + ") AS integer)";
@@ -451,17 +452,25 @@ std::string PostgresPrinter::convert(const Typed& given, const SqlType& to, bool
         value.sql = "CASE WHEN btrim(" + given.sql + ") = '' THEN '0' ELSE " + given.sql + " END";
     }
     if (from.kind == TypeKind::Null) return "NULL";
+    if (auto failing = failingLiteral(given, to)) return *failing;
     if (!to.isKnown()) return value.sql;
     if (to.isText() && !to.isFixedText()) value.sql = fixedText(value);
     if (castChangesNothing(from, to, assignment)) return value.sql;
-    if (auto source = defaultStyledSource(from, to)) return styledText(value, to, *source, 0);
+    if (auto source = defaultStyledSource(from, to)) return styledText(value, to, *source, ConversionStyle{0, "0"});
     if (auto literal = decimalLiteral(value, to)) return *literal;
     if (to.kind == TypeKind::DateTime && from.isText()) return dateTime(value);
     const std::string type = postgresType(to);
     switch (to.kind) {
-        case TypeKind::Bit:  // any number but 0 is 1
-            return "CASE WHEN " + value.sql + " IS NULL THEN NULL WHEN " + castTo(value.sql, "numeric") +
-                   " <> 0 THEN 1 ELSE 0 END";
+        case TypeKind::Bit: {  // any number but 0 is 1; text is a whole number, true or false
+            std::string words;
+            if (from.isText()) {
+                const std::string word = "btrim(" + value.sql + ") COLLATE \"C\"";
+                words = " WHEN " + word + " IN ('true', 'TRUE', 'True') THEN 1 WHEN " + word +
+                        " IN ('false', 'FALSE', 'False') THEN 0";
+            }
+            return "CASE WHEN " + value.sql + " IS NULL THEN NULL" + words + " WHEN " +
+                   castTo(value.sql, from.isText() ? "bigint" : "numeric") + " <> 0 THEN 1 ELSE 0 END";
+        }
         case TypeKind::TinyInt:
         case TypeKind::SmallInt:
         case TypeKind::Int:
@@ -472,7 +481,9 @@ std::string PostgresPrinter::convert(const Typed& given, const SqlType& to, bool
             // trunc would pass through a double and round out of range.)
             const bool wholeLiteral = value.constant && value.sql.find_first_of(".eE") == std::string::npos;
             if (!from.isInteger() && !from.isText() && !wholeLiteral) number = "trunc(" + number + ")";  // text with a fraction fails
-            if (to.kind == TypeKind::TinyInt) number = "tsql_tinyint(" + number + ")";
+            if (to.kind == TypeKind::TinyInt) {  // tsql_tinyint takes a number: text is read as an INT first
+                number = "tsql_tinyint(" + (from.isText() ? castTo(number, "integer") : number) + ")";
+            }
             return castTo(number, type);
         }
         case TypeKind::VarChar:
@@ -608,6 +619,7 @@ void PostgresPrinter::printAlterColumn(const Statement& alter, Translation& out)
 
 std::string PostgresPrinter::dateTime(const Typed& value) {
     if (value.type.isDateTime()) return value.sql;
+    if (auto failing = failingLiteral(value, SqlType::of(TypeKind::DateTime))) return *failing;
     const auto literal = dateTimeLiteral(value);
     if (literal) return castTo(*literal, "timestamp(3)");
     // Text is read in the server's forms (month first) and DATETIME's years, not PostgreSQL's.

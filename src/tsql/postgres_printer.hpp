@@ -11,10 +11,12 @@
 // are installed in the database by the PostgreSQL backend.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tsql/dates.hpp"
 #include "tsql/printer.hpp"
 
 namespace vamrules::tsql {
@@ -25,6 +27,8 @@ struct PostgresFunctions;
 std::string postgresType(const SqlType& type);
 // The column comment that keeps a column's T-SQL name and declaration.
 std::string postgresColumnComment(const std::string& name, const SqlType& type, const std::string& typeText);
+// CAST(sql AS type), for a PostgreSQL type name.
+std::string castTo(const std::string& sql, const std::string& type);
 // A name as the printer folds it: ASCII letters in lower case, everything else as it is.
 std::string foldName(std::string_view name);
 
@@ -53,8 +57,8 @@ protected:
     std::string function(const Expr& call, std::vector<Typed>& args, const SqlType& result) override;
     std::string convert(const Typed& value, const SqlType& to, bool assignment) override;
     // functions_postgres.cpp: through the support functions of db/postgres/50_dates_and_styles.sql.
-    std::string styledText(const Typed& value, const SqlType& to, StyledSource source, int style) override;
-    std::string dateTimeByStyle(const Typed& value, int style) override;
+    std::string styledText(const Typed& value, const SqlType& to, StyledSource source, const ConversionStyle& style) override;
+    std::string dateTimeByStyle(const Typed& value, const ConversionStyle& style) override;
     std::string rowCount() const override { return std::to_string(rowCount_); }
     std::string columnDeclaration(const std::string& name, const SqlType& type, const std::string& typeText) override;
     std::string systemTable(const ObjectName& name, Source& source) override;
@@ -70,6 +74,9 @@ private:
     std::string asText(const Typed& value);
     // functions_postgres.cpp: the text of a number checked against the length of its text type.
     std::string fittedNumber(const Typed& value, const SqlType& to);
+    // functions_postgres.cpp: a text literal that cannot convert to `to` (read in `order` for a
+    // date) as a call that raises the server's error when it runs; nullopt for one that converts.
+    std::optional<std::string> failingLiteral(const Typed& value, const SqlType& to, DayOrder order = DayOrder::Mdy) const;
     void printCreateIndex(const Statement& create, Translation& out);
     void addComments(const std::string& table, Translation& out);
 

@@ -35,6 +35,15 @@ bool isStringLiteral(const std::string& sql) {
     return true;
 }
 
+std::string literalText(const std::string& sql) {
+    std::string text;
+    for (std::size_t i = 1; i + 1 < sql.size(); ++i) {
+        text += sql[i];
+        if (sql[i] == '\'') ++i;
+    }
+    return text;
+}
+
 bool isSimpleTerm(const std::string& sql) {
     return std::all_of(sql.begin(), sql.end(), [](char c) {
         return c == '"' || c == '.' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
@@ -50,9 +59,12 @@ bool caselessPattern(const Typed& pattern) {
 
 std::optional<std::string> dateTimeLiteral(const Typed& value) {
     if (!value.constant || !value.type.isText()) return std::nullopt;
-    const DateReading date = readDateTime(value.sql.substr(1, value.sql.size() - 2));
+    if (!isStringLiteral(value.sql)) return std::nullopt;  // a parameter marker
+    const DateReading date = readDateTime(literalText(value.sql));
     if (date.outcome != DateReading::Outcome::Read) return std::nullopt;
-    return quoteString(isoText(date.value));
+    const auto stored = storedAsDateTime(date.value);  // a carry beyond 9999 fails when the engine reads it
+    if (!stored) return std::nullopt;
+    return quoteString(isoText(*stored));
 }
 
 std::optional<std::string> decimalLiteral(const Typed& value, const SqlType& to) {
@@ -127,18 +139,35 @@ std::string Printer::isNullFallback(const Typed& value, const Typed& fallback) {
     return convert(fallback, value.type, false);
 }
 
-std::string Printer::convertWithStyle(const Typed& value, const SqlType& to, int style) {
+std::string Printer::convertWithStyle(const Typed& value, const SqlType& to, const ConversionStyle& style) {
     if (value.type.kind == TypeKind::Null) return "NULL";
     if (auto source = styledSource(value.type, to)) {
-        checkStyle(*source, style);
+        if (style.number) checkStyle(*source, *style.number);
         return styledText(value, to, *source, style);
     }
     if (to.isDateTime() && (value.type.isText() || !value.type.isKnown())) {
-        if (!dayOrderOfStyle(style)) failStyleToDate(style);
+        if (style.number && !dayOrderOfStyle(*style.number)) failStyleToDate(*style.number);
         const Typed date{dateTimeByStyle(value, style), SqlType::of(TypeKind::DateTime), {}, {}};
         return to.kind == TypeKind::DateTime ? date.sql : convert(date, to, false);
     }
-    return convert(value, to, false);
+    // A conversion no style changes; a style read per row still makes it NULL where it is NULL.
+    const std::string converted = convert(value, to, false);
+    return style.number ? converted : "CASE WHEN " + style.sql + " IS NULL THEN NULL ELSE " + converted + " END";
+}
+
+Typed Printer::styledConversion(const Expr& cast, const Scope& scope) {
+    const Typed value = expression(*cast.args[0], scope);
+    const Typed styleValue = expression(*cast.args[1], scope);
+    const StyleValue style = conversionStyle(*cast.args[1], styleValue.type);
+    if (style.isNull) return Typed{"NULL", cast.type, {}, {}};
+    ConversionStyle printed{style.number, {}};
+    if (style.number) {
+        printed.sql = std::to_string(*style.number);
+    } else {  // read per row, as an INT
+        const SqlType integer = SqlType::of(TypeKind::Int);
+        printed.sql = styleValue.type == integer ? styleValue.sql : convert(styleValue, integer, false);
+    }
+    return Typed{convertWithStyle(value, cast.type, printed), cast.type, {}, {}};
 }
 
 std::string Printer::compared(const Typed& value) const {
@@ -186,8 +215,8 @@ Typed Printer::expression(const Expr& e, const Scope& scope) {
         case ExprKind::Binary: return binaryExpression(e, scope);
         case ExprKind::Function: return functionCall(e, scope);
         case ExprKind::Cast: {
+            if (e.args.size() > 1) return styledConversion(e, scope);
             Typed value = expression(*e.args[0], scope);
-            if (e.args.size() > 1) return Typed{convertWithStyle(value, e.type, conversionStyle(*e.args[1])), e.type, {}, {}};
             return Typed{convert(value, e.type, false), e.type, {}, {}};
         }
         case ExprKind::Case: return caseExpression(e, scope);

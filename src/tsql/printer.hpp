@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tsql/ast.hpp"
+#include "tsql/functions.hpp"
 #include "tsql/types.hpp"
 #include "tsql/typing.hpp"
 
@@ -115,10 +116,13 @@ protected:
     virtual std::string function(const Expr& call, std::vector<Typed>& args, const SqlType& result) = 0;
     // CAST/CONVERT (assignment false) and the check of a value stored into a column (true).
     virtual std::string convert(const Typed& value, const SqlType& to, bool assignment) = 0;
-    // A date, MONEY or FLOAT made text by CONVERT's style (checked; 0 for a conversion without one).
-    virtual std::string styledText(const Typed& value, const SqlType& to, StyledSource source, int style) = 0;
-    // Text read as DATETIME in the day order of CONVERT's style (checked).
-    virtual std::string dateTimeByStyle(const Typed& value, int style) = 0;
+    // A date, MONEY or FLOAT made text by CONVERT's style (checked when constant; 0 for a
+    // conversion without one). A style read per row is checked by the engine's function (281) and
+    // makes the text NULL where it is NULL.
+    virtual std::string styledText(const Typed& value, const SqlType& to, StyledSource source, const ConversionStyle& style) = 0;
+    // Text read as DATETIME in the day order of CONVERT's style (checked when constant; by the
+    // engine's function, per row, otherwise).
+    virtual std::string dateTimeByStyle(const Typed& value, const ConversionStyle& style) = 0;
     // @@ROWCOUNT: the rows the script's previous statement returned or changed, as the script
     // runner keeps them for the engine.
     virtual std::string rowCount() const = 0;
@@ -145,7 +149,7 @@ protected:
 
     // CONVERT(type, value, style): a date, MONEY or FLOAT made text, or text read as a date, by the
     // style; any other conversion as convert() makes it.
-    std::string convertWithStyle(const Typed& value, const SqlType& to, int style);
+    std::string convertWithStyle(const Typed& value, const SqlType& to, const ConversionStyle& style);
 
     // The second argument of ISNULL as the server gives it back: converted to the first's type and
     // length (a CHAR(n) first pads it, a VARCHAR(n) first cuts it).
@@ -218,6 +222,8 @@ private:
     Typed binaryExpression(const Expr& expr, const Scope& scope);
     Typed comparison(const std::string& op, Typed left, Typed right);
     Typed caseExpression(const Expr& expr, const Scope& scope);
+    // CONVERT(type, value, style), its style an expression (functions.hpp).
+    Typed styledConversion(const Expr& cast, const Scope& scope);
     Typed functionCall(const Expr& expr, const Scope& scope);
     QueryText select(const Select& s, const Scope* outer, const std::vector<SqlType>* targets,
                      const std::vector<OrderItem>* orderBy, bool limitInside, bool deduplicated = false);
@@ -239,12 +245,14 @@ private:
 std::string quoteString(std::string_view value);
 // Printed text that is one string literal ('text', its quotes doubled).
 bool isStringLiteral(const std::string& sql);
+// The text a printed string literal stands for: without its quotes, the doubled ones single.
+std::string literalText(const std::string& sql);
 // Printed text that is a name, a dotted name or a number: it needs no parentheses.
 bool isSimpleTerm(const std::string& sql);
 // A literal pattern without letters, which finds the same text with or without regard to case.
 bool caselessPattern(const Typed& pattern);
-// A text literal the server reads as a date and time, written as every engine here reads one
-// ('2024-04-30 00:00:00.000'); nullopt for any other value.
+// A text literal the server reads as a DATETIME, written as every engine here reads one and at
+// DATETIME's tick ('2024-04-30 10:00:00.002' is '2024-04-30 10:00:00.003'); nullopt for any other value.
 std::optional<std::string> dateTimeLiteral(const Typed& value);
 // A number literal converted to NUMERIC(p,s) while printing ('1.5' as NUMERIC(9,2) is 1.50);
 // nullopt for another value, another type, or a number that does not fit.

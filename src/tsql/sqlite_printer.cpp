@@ -17,7 +17,8 @@ namespace vamrules::tsql {
 namespace {
 
 constexpr const char* kCollation = " COLLATE \"tsql\"";
-constexpr const char* kNow = "strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')";
+// GETDATE(): the local time at DATETIME's tick of 1/300 s.
+constexpr const char* kNow = "tsql_datetime(strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'))";
 
 std::string joinArgs(const std::vector<Typed>& args, std::size_t from = 0) {
     std::string text;
@@ -233,7 +234,7 @@ std::string SqlitePrinter::convert(const Typed& value, const SqlType& to, bool a
     const SqlType& from = value.type;
     if (from.kind == TypeKind::Null) return "NULL";
     if (castChangesNothing(from, to, assignment)) return value.sql;
-    if (auto source = defaultStyledSource(from, to)) return styledText(value, to, *source, 0);
+    if (auto source = defaultStyledSource(from, to)) return styledText(value, to, *source, ConversionStyle{0, "0"});
     // Literals are converted here, so the engine never calls a function for them.
     if (auto literal = decimalLiteral(value, to)) return *literal;
     if (value.constant) {

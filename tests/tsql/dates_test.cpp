@@ -74,10 +74,47 @@ TEST(DateTexts, AreReadInTheServersFormsAndRefusedWithItsTwoErrors) {
     for (const Case& c : cases) EXPECT_EQ(read(c.text, c.order), c.read) << c.text;
 }
 
+// Each last digit of the milliseconds, and the carries into the next second, day and year.
+TEST(DateTimeTicks, StoreTheNearestThreeHundredthOfASecond) {
+    const char* digits[] = {"000", "000", "003", "003", "003", "007", "007", "007", "007", "010"};
+    for (int last = 0; last < 10; ++last) {
+        const std::string given = "2024-01-05 10:30:00.00" + std::to_string(last);
+        EXPECT_EQ(isoText(storedAsDateTimeOrThrow(at(given))), std::string("2024-01-05 10:30:00.") + digits[last]) << given;
+    }
+    struct Case {
+        const char* given;
+        const char* stored;
+    } cases[] = {
+        {"2024-01-05 10:30:00.990", "2024-01-05 10:30:00.990"}, {"2024-01-05 10:30:00.995", "2024-01-05 10:30:00.997"},
+        {"2024-01-05 10:30:59.999", "2024-01-05 10:31:00.000"}, {"2024-02-29 23:59:59.999", "2024-03-01 00:00:00.000"},
+        {"2024-12-31 23:59:59.998", "2024-12-31 23:59:59.997"}, {"2024-12-31 23:59:59.999", "2025-01-01 00:00:00.000"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isoText(storedAsDateTimeOrThrow(at(c.given))), c.stored) << c.given;
+    EXPECT_FALSE(storedAsDateTime(at("9999-12-31 23:59:59.999")));
+    EXPECT_EQ(errorOf([] { storedAsDateTimeOrThrow(at("9999-12-31 23:59:59.999")); }), 242);
+}
+
 TEST(DateArithmetic, AddsAndCountsAtTheEdges) {
     EXPECT_EQ(isoText(addToDate(DatePart::Month, 1, at("2024-01-31"))), "2024-02-29 00:00:00.000");
     EXPECT_EQ(isoText(addToDate(DatePart::Month, -13, at("2024-03-31 10:00"))), "2023-02-28 10:00:00.000");
-    EXPECT_EQ(isoText(addToDate(DatePart::Millisecond, -1, at("1960-01-01"))), "1959-12-31 23:59:59.999");
+    // Milliseconds go to DATETIME's nearest tick, from the exact time of the date's own tick
+    // (.003 is 3⅓ ms, so 5 ms more are 8⅓, which is 2.5 ticks and goes up to .010).
+    struct Added {
+        std::int64_t milliseconds;
+        const char* date;
+        const char* sum;
+    } added[] = {
+        {1, "1960-01-01", "1960-01-01 00:00:00.000"},          {2, "1960-01-01", "1960-01-01 00:00:00.003"},
+        {-1, "1960-01-01", "1960-01-01 00:00:00.000"},         {-2, "1960-01-01", "1959-12-31 23:59:59.997"},
+        {5, "2024-01-01 00:00:00.003", "2024-01-01 00:00:00.010"}, {1, "2024-01-01 00:00:00.007", "2024-01-01 00:00:00.007"},
+        {3, "2024-12-31 23:59:59.997", "2025-01-01 00:00:00.000"}, {1000, "2024-01-01 00:00:00.001", "2024-01-01 00:00:01.000"},
+    };
+    for (const Added& a : added) {
+        EXPECT_EQ(isoText(addToDate(DatePart::Millisecond, a.milliseconds, at(a.date))), a.sum) << a.milliseconds << " " << a.date;
+    }
+    // Another part keeps the date's tick: a date given as ...59.999 is already the next day.
+    EXPECT_EQ(isoText(addToDate(DatePart::Month, 1, at("2024-01-31 23:59:59.999"))), "2024-03-01 00:00:00.000");
+    EXPECT_EQ(isoText(addToDate(DatePart::Second, 1, at("2024-01-01 10:00:00.002"))), "2024-01-01 10:00:01.003");
     for (const auto& [part, number, date] : {std::tuple{DatePart::Day, 1LL, "9999-12-31"}, {DatePart::Month, -1LL, "1753-01-15"},
                                              {DatePart::Year, 2147483647LL, "2024-07-30"}}) {
         EXPECT_EQ(errorOf([&] { addToDate(part, number, at(date)); }), 517) << date;
@@ -111,6 +148,29 @@ TEST(NumberTexts, FollowTheServersStyles) {
     EXPECT_EQ(fittedNumberText("12345", 3, NumberKind::Integer, false), "*");
     EXPECT_EQ(fittedNumberText("123", 3, NumberKind::Decimal, false), "123");
     EXPECT_EQ(errorOf([] { fittedNumberText("12345", 3, NumberKind::Integer, true); }), 8115);
+}
+
+// Which text literals convert decides which ones PostgreSQL must leave to the row that reaches them.
+TEST(TextConversions, ConvertOrFailWithTheServersError) {
+    struct Case {
+        const char* text;
+        SqlType to;
+        long error;  // 0: converts
+    } cases[] = {
+        {" +5 ", SqlType::of(TypeKind::Int), 0},          {"-32768", SqlType::of(TypeKind::SmallInt), 0},
+        {"", SqlType::of(TypeKind::Int), 0},              {"True", SqlType::of(TypeKind::Bit), 0},
+        {"1.5", SqlType::of(TypeKind::Int), 245},         {"abc", SqlType::of(TypeKind::BigInt), 245},
+        {"x", SqlType::of(TypeKind::Bit), 245},           {"256", SqlType::of(TypeKind::TinyInt), 8115},
+        {"99999999999", SqlType::of(TypeKind::Int), 8115}, {"1e3", SqlType::of(TypeKind::Float), 0},
+        {"", SqlType::of(TypeKind::Money), 0},            {"", SqlType::decimal(9, 2), 8114},
+        {"1.5x", SqlType::of(TypeKind::Float), 8114},     {"123.456", SqlType::decimal(4, 2), 8115},
+        {"2024-02-29", SqlType::of(TypeKind::Date), 0},   {"2024-13-01", SqlType::of(TypeKind::DateTime), 242},
+        {"abc", SqlType::of(TypeKind::DateTime), 241},    {"9999-12-31 23:59:59.999", SqlType::of(TypeKind::DateTime), 242},
+        {"abc", SqlType::text(TypeKind::VarChar, 10), 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(errorOf([&] { checkTextConversion(c.text, false, c.to); }), c.error) << "'" << c.text << "' to " << c.to.text();
+    }
 }
 
 }  // namespace

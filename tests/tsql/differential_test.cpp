@@ -152,6 +152,32 @@ const Documented kDocumented[] = {
      "CONVERT(VARCHAR(23), DATEADD(ss, 61, '2024-01-01'), 121), CONVERT(VARCHAR(23), DATEADD(ms, 3, '2024-01-01 13:10:10.110'), 121)",
      {{"2024-01-02 02:00:00.000", "2023-12-31 22:30:00.000", "2024-01-01 00:01:01.000", "2024-01-01 13:10:10.113"}}},
     {"SELECT DATEADD(year, 2147483647, '20240730')", {{"error 517"}}},
+    // DATETIME keeps time in ticks of 1/300 s: milliseconds are stored as .000, .003 or .007 of each
+    // hundredth (a tie up), which can carry into the next second, day or year; text made from the
+    // value shows the stored milliseconds.
+    {"SELECT CONVERT(VARCHAR(23), CAST('2024-01-05 10:30:00.001' AS DATETIME), 121), "
+     "CONVERT(VARCHAR(23), CAST('2024-01-05 10:30:00.002' AS DATETIME), 121), CONVERT(VARCHAR(23), CAST('2024-01-05 10:30:00.005' AS DATETIME), 121), "
+     "CONVERT(VARCHAR(12), CAST('2024-01-05 10:30:00.998' AS DATETIME), 114), CAST(CAST('2024-01-05 10:30:00.994' AS DATETIME) AS VARCHAR(30)), "
+     "CONVERT(VARCHAR(23), CAST('2024-12-31 23:59:59.999' AS DATETIME), 121)",
+     {{"2024-01-05 10:30:00.000", "2024-01-05 10:30:00.003", "2024-01-05 10:30:00.007", "10:30:00:997", "2024-01-05 10:30:00.993",
+       "2025-01-01 00:00:00.000"}}},
+    {"SELECT CONVERT(VARCHAR(23), DATEADD(ms, 1, '2024-01-01'), 121), CONVERT(VARCHAR(23), DATEADD(ms, 2, '2024-01-01'), 121), "
+     "CONVERT(VARCHAR(23), DATEADD(ms, -2, '2024-01-01'), 121), CONVERT(VARCHAR(23), DATEADD(month, 1, '2024-01-31 23:59:59.999'), 121)",
+     {{"2024-01-01 00:00:00.000", "2024-01-01 00:00:00.003", "2023-12-31 23:59:59.997", "2024-03-01 00:00:00.000"}}},
+    {"SELECT DATEDIFF(ms, '2024-01-01 00:00:00.000', '2024-01-01 00:00:00.001'), DATEDIFF(ms, '2024-01-01', '2024-01-01 00:00:00.005'), "
+     "DATEDIFF(day, '2024-01-01', '2024-01-01 23:59:59.999')",
+     {{"0", "7", "1"}}},
+    {"CREATE TABLE #Stamped (K INT, D DATETIME)\n"
+     "INSERT INTO #Stamped VALUES (1, '2024-01-01 10:00:00.001'), (2, '2024-01-01 23:59:59.999')\n"
+     "UPDATE #Stamped SET D = DATEADD(ms, 5, D) WHERE K = 1\n"
+     "SELECT K, CONVERT(VARCHAR(23), D, 121) FROM #Stamped WHERE D >= '2024-01-01 10:00:00.004' ORDER BY K",
+     {{"1", "2024-01-01 10:00:00.007"}, {"2", "2024-01-02 00:00:00.000"}}},
+    // SMALLDATETIME: DATEADD of -30001 to 29998 milliseconds changes nothing.
+    {"SELECT CONVERT(VARCHAR(16), DATEADD(ms, 29998, CAST('2024-01-01 10:00' AS SMALLDATETIME)), 120), "
+     "CONVERT(VARCHAR(16), DATEADD(ms, 29999, CAST('2024-01-01 10:00' AS SMALLDATETIME)), 120), "
+     "CONVERT(VARCHAR(16), DATEADD(ms, -30001, CAST('2024-01-01 10:00' AS SMALLDATETIME)), 120), "
+     "CONVERT(VARCHAR(16), DATEADD(ms, -30002, CAST('2024-01-01 10:00' AS SMALLDATETIME)), 120)",
+     {{"2024-01-01 10:00", "2024-01-01 10:01", "2024-01-01 10:00", "2024-01-01 09:59"}}},
     {"SELECT DATEADD(day, 1, NULL), DATEADD(day, NULL, '2024-01-01')", {{"NULL", "NULL"}}},
     // DATEDIFF counts the part's boundaries crossed; weeks begin on Sunday; beyond INT is 535.
     {"SELECT DATEDIFF(year, '2005-12-31 23:59:59.997', '2006-01-01'), DATEDIFF(quarter, '2005-12-31 23:59:59.997', '2006-01-01'), "
@@ -185,6 +211,30 @@ const Documented kDocumented[] = {
      "CONVERT(VARCHAR(10), CAST('2024-01-05 13:05:09.120' AS DATETIME), 120), CONVERT(CHAR(12), CAST('2024-01-05' AS DATETIME), 112) + '|'",
      {{"2024-01-05 13:05:09", "2024-01-05 13:05:09.120", "2024-01-05", "13:05:09", "13:05:09:120", "2024-01-05", "20240105    |"}}},
     {"SELECT CONVERT(VARCHAR(30), CAST('2024-01-05' AS DATETIME), 99)", {{"error 281"}}},
+    // The style is any whole-number expression: a constant one is evaluated, NULL makes the
+    // conversion NULL, a column or @@ROWCOUNT is read per row; a style of another type is 8116.
+    {"SELECT CONVERT(VARCHAR(23), CAST('2024-01-05 10:30' AS DATETIME), 100 + 20), CONVERT(VARCHAR(23), CAST('2024-01-05' AS DATETIME), (103)), "
+     "CONVERT(VARCHAR(23), CAST('2024-01-05' AS DATETIME), CAST(112 AS SMALLINT)), CONVERT(VARCHAR(23), CAST('2024-01-05' AS DATETIME), NULL), "
+     "CONVERT(VARCHAR(23), CAST('2024-01-05' AS DATETIME), 1 + NULL), CONVERT(VARCHAR(20), CAST(1234.5 AS MONEY), 2 - 1), "
+     "CONVERT(VARCHAR(23), CONVERT(DATETIME, '05/01/2024', 100 + 3), 121), CONVERT(INT, '5', NULL)",
+     {{"2024-01-05 10:30:00", "05/01/2024", "20240105", "NULL", "NULL", "1,234.50", "2024-01-05 00:00:00.000", "NULL"}}},
+    {"SELECT CONVERT(VARCHAR(30), CAST('2024-01-05' AS DATETIME), '120')", {{"error 8116"}}},
+    {"SELECT CONVERT(VARCHAR(30), CAST('2024-01-05' AS DATETIME), 120.0)", {{"error 8116"}}},
+    {"SELECT CONVERT(VARCHAR(30), CAST('2024-01-05' AS DATETIME), GETDATE())", {{"error 8116"}}},
+    {"SELECT CONVERT(VARCHAR(30), CAST('2024-01-05' AS DATETIME), -1)", {{"error 281"}}},
+    {"CREATE TABLE #Styles (K INT, Style INT, Day VARCHAR(10), Small SMALLINT)\n"
+     "INSERT INTO #Styles VALUES (1, 120, '05/01/2024', 103), (2, 103, '2024/01/05', 111), (3, NULL, NULL, NULL)\n"
+     "SELECT K, CONVERT(VARCHAR(19), CAST('2024-01-05 10:30' AS DATETIME), Style), CONVERT(VARCHAR(20), CAST(1234.5 AS MONEY), K - 1), "
+     "CONVERT(VARCHAR(30), CAST(123456789 AS FLOAT), K - 1), CONVERT(VARCHAR(23), CONVERT(DATETIME, Day, Small), 121), "
+     "CONVERT(VARCHAR(10), CAST('2024-01-05' AS DATETIME), Small), CONVERT(INT, '7', Style) FROM #Styles ORDER BY K",
+     {{"1", "2024-01-05 10:30:00", "1234.50", "1.23457e+008", "2024-01-05 00:00:00.000", "05/01/2024", "7"},
+      {"2", "05/01/2024", "1,234.50", "1.2345679e+008", "2024-01-05 00:00:00.000", "2024/01/05", "7"},
+      {"3", "NULL", "1234.5000", "1.234567890000000e+008", "NULL", "NULL", "NULL"}}},
+    {"SELECT CONVERT(VARCHAR(19), CAST('2024-01-05' AS DATETIME), Style * 1000) FROM #Styles", {{"error 281"}}},
+    {"SELECT CONVERT(VARCHAR(20), CAST(1 AS MONEY), Style) FROM #Styles WHERE K = 1", {{"error 281"}}},
+    {"SELECT CONVERT(VARCHAR(20), CAST(1 AS FLOAT), Style) FROM #Styles WHERE K = 1", {{"error 281"}}},
+    {"SELECT CONVERT(DATETIME, Day, Style - 21) FROM #Styles WHERE K = 1", {{"error 281"}}},
+    {"SELECT CONVERT(DATETIME, Day, Style) FROM #Styles WHERE K = 1", {{"error 241"}}},  // 05/01/2024 is no yy/mm/dd
     {"SELECT CONVERT(VARCHAR(30), CAST(NULL AS DATETIME), 103)", {{"NULL"}}},
     // Text read as a date in CONVERT's style's order of day, month and year.
     {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '05/01/2024', 103), 121), CONVERT(VARCHAR(23), CONVERT(DATETIME, '05.01.24', 4), 121), "
@@ -226,9 +276,26 @@ const Documented kDocumented[] = {
     // Conversions the server refuses.
     {"SELECT CAST('' AS NUMERIC(9,2))", {{"error 8114"}}},
     {"SELECT CAST('' AS INT), CAST(' ' AS FLOAT)", {{"0", "0"}}},
+    {"SELECT CAST('True' AS BIT), CAST(' false ' AS BIT), CAST('2' AS BIT), CAST('-1' AS BIT), CAST('0' AS BIT)", {{"True", "False", "True", "True", "False"}}},
+    {"SELECT CAST('1.5' AS BIT)", {{"error 245"}}},
     {"SELECT CASE WHEN 1 = 1 THEN 'a' ELSE 1 END", {{"error 245"}}},
     {"SELECT CASE WHEN 1 = 1 THEN 'x' ELSE 1.5 END", {{"error 8114"}}},
     {"SELECT CASE WHEN 1 = 1 THEN '5' ELSE 1 END + 1", {{"6"}}},
+    // A branch that is never taken converts nothing: its text fails only in the rows that reach it.
+    {"SELECT CASE WHEN 1 = 0 THEN 'abc' ELSE 5 END, CASE WHEN 1 = 0 THEN CAST('zz' AS SMALLINT) ELSE 1 END", {{"5", "1"}}},
+    {"CREATE TABLE #Branches (K INT)\nINSERT INTO #Branches VALUES (1), (2)\n"
+     "SELECT K, CASE WHEN K = 0 THEN 'abc' ELSE K END, CASE K WHEN 0 THEN 'x1' WHEN 5 THEN '' ELSE 2.5 END, "
+     "CONVERT(VARCHAR(10), CASE WHEN K = 0 THEN '2024-13-01' ELSE CAST('2024-01-05' AS DATETIME) END, 120), "
+     "CASE WHEN K = 0 THEN CAST('300' AS TINYINT) WHEN K = 0 THEN CAST(N'x' AS BIT) ELSE 0 END FROM #Branches ORDER BY K",
+     {{"1", "1", "2.5", "2024-01-05", "0"}, {"2", "2", "2.5", "2024-01-05", "0"}}},
+    {"SELECT CASE WHEN K = 2 THEN 'abc' ELSE K END FROM #Branches", {{"error 245"}}},
+    {"SELECT CASE WHEN K = 2 THEN CAST('zz' AS SMALLINT) ELSE K END FROM #Branches", {{"error 245"}}},
+    {"SELECT CAST(CAST(K AS VARCHAR(5)) + 'x' AS SMALLINT), CAST(CAST(K AS VARCHAR(5)) + 'x' AS BIGINT) FROM #Branches", {{"error 245"}}},
+    {"SELECT CAST(CAST(K AS VARCHAR(5)) + '000' AS TINYINT) FROM #Branches", {{"error 8115"}}},
+    {"SELECT CASE WHEN K = 2 THEN CAST(N'x' AS BIT) END FROM #Branches", {{"error 245"}}},
+    {"SELECT CASE K WHEN 2 THEN '' ELSE 2.5 END FROM #Branches", {{"error 8114"}}},
+    {"SELECT CASE WHEN K = 2 THEN CAST('300' AS TINYINT) END FROM #Branches", {{"error 8115"}}},
+    {"SELECT CASE WHEN K = 2 THEN '2024-13-01' ELSE CAST('2024-01-05' AS DATETIME) END FROM #Branches", {{"error 242"}}},
     // @@ROWCOUNT: the rows the previous statement changed or returned; 0 after one that does neither.
     {"CREATE TABLE #Counted (K INT)\nINSERT INTO #Counted VALUES (1), (2), (3)\nSELECT @@ROWCOUNT", {{"3"}}},
     {"UPDATE #Counted SET K = K + 1 WHERE K > 1\nSELECT @@ROWCOUNT", {{"2"}}},

@@ -335,10 +335,10 @@ const Form kForms[] = {
      R"(5)))) ORDER BY rtrim("goods"."goods_no") COLLATE "tsql" NULLS FIRST)", "", {{"G1", "low"}, {"G2", "high"}, {"g3", "none"}}},
     {"national_literal_and_getdate", "",
      "SELECT N'货品' + Goods_Name, LEN(CONVERT(VARCHAR(30), GetDate())) FROM Goods WHERE Goods_No = N'G2'",
-     R"(SELECT ('货品' || "Goods"."Goods_Name"), length(rtrim(tsql_cast(strftime('%Y-%m-%d %H:%M:%f', 'now', )"
-     R"('localtime'), 'VARCHAR(30)'), ' ')) FROM "Goods" WHERE "Goods"."Goods_No" = 'G2' COLLATE "tsql")",
-     R"(SELECT ('货品' || "goods"."goods_name"), length(rtrim(CAST(to_char(CAST(clock_timestamp() AS )"
-     R"(timestamp(3)), 'YYYY-MM-DD HH24:MI:SS.MS') AS character varying(30)), ' ')) FROM "goods" WHERE )"
+     R"(SELECT ('货品' || "Goods"."Goods_Name"), length(rtrim(tsql_cast(tsql_datetime(strftime('%Y-%m-%d %H:%M:%f', )"
+     R"('now', 'localtime')), 'VARCHAR(30)'), ' ')) FROM "Goods" WHERE "Goods"."Goods_No" = 'G2' COLLATE "tsql")",
+     R"(SELECT ('货品' || "goods"."goods_name"), length(rtrim(CAST(to_char(tsql_datetime_tick(CAST(clock_timestamp() )"
+     R"(AS timestamp)), 'YYYY-MM-DD HH24:MI:SS.MS') AS character varying(30)), ' ')) FROM "goods" WHERE )"
      R"(("goods"."goods_no" >= 'G2' COLLATE "tsql" AND "goods"."goods_no" < 'G2!' COLLATE "tsql" AND )"
      R"(rtrim("goods"."goods_no") = 'G2' COLLATE "tsql"))", "", {{"货品Pants", "23"}}},
     {"create_table_with_keys_defaults_identity", "",

@@ -35,6 +35,9 @@ const char* const kDateParts[] = {"year", "qq", "month", "dayofyear", "dd", "wk"
 // DATEDIFF in milliseconds overflows INT past 24 days: one engine may skip what the other raises.
 const char* const kCountedParts[] = {"yy", "quarter", "mm", "dy", "day", "week", "hh", "minute", "second"};
 const char* const kDateStyles[] = {"0", "1", "3", "6", "101", "103", "104", "106", "108", "111", "112", "114", "120", "121", "23"};
+// Times to the millisecond, which DATETIME stores at its nearest tick of 1/300 s.
+const char* const kMillisecondTexts[] = {"'2024-01-05 10:30:00.001'", "'2024-01-05 10:30:00.002'", "'2024-01-05 10:30:00.005'",
+                                         "'2024-01-05 10:30:00.998'", "'2024-12-31 23:59:59.999'", "'1999-12-31 23:59:59.996'"};
 // Styles whose text CONVERT reads back as the same day and time of minute.
 const char* const kReadableStyles[] = {"0", "100", "101", "103", "104", "105", "110", "111", "112", "120", "121", "23"};
 
@@ -168,9 +171,18 @@ std::string StatementGenerator::dateValue(int depth) {
 }
 
 std::string StatementGenerator::formatted(int depth) {
-    switch (below(8)) {
+    switch (below(10)) {
         case 0:
             return "CONVERT(VARCHAR(" + std::string(pick({"10", "30"})) + "), " + dateValue(depth) + ", " + pick(kDateStyles) + ")";
+        case 8: {  // DATETIME's ticks: text to the millisecond, and milliseconds added
+            const std::string value = below(2) ? "CAST(" + std::string(pick(kMillisecondTexts)) + " AS DATETIME)"
+                                               : "DATEADD(ms, " + std::string(pick({"1", "2", "5", "-1", "-2", "29999", "-30001"})) +
+                                                     ", " + (below(2) ? date(depth) : std::string(pick(kMillisecondTexts))) + ")";
+            return "CONVERT(VARCHAR(23), " + value + ", " + pick({"121", "114", "109"}) + ")";
+        }
+        case 9:  // a style read per row (K + 100 is 101 to 107), and a CASE branch no row takes
+            return below(2) ? "CONVERT(VARCHAR(30), " + dateValue(depth) + ", K + 100)"
+                            : "CASE WHEN K > 7 THEN " + std::string(pick({"'abc'", "'1.5'", "'2024-13-01'"})) + " ELSE " + integer(depth) + " END";
         case 1:  // a column: SQLite holds it exactly
             return "CONVERT(VARCHAR(" + std::string(pick({"8", "20"})) + "), " + column(kExactColumns, std::size(kExactColumns), {}) +
                    ", " + pick({"0", "1", "2"}) + ")";

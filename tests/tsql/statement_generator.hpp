@@ -22,8 +22,9 @@ public:
     // One statement that returns one result set.
     std::string next();
     // One statement that reads D row by row through the functions sites' own scripts use: DATEADD,
-    // DATEDIFF, CONVERT with a date, MONEY or NUMERIC style (and the date read back by it), CHAR,
-    // SIGN and numbers made text. Its own stream: next()'s statements for a seed stay as they were.
+    // DATEDIFF, CONVERT with a date, MONEY or NUMERIC style (and the date read back by it; a style
+    // read per row), CHAR, SIGN, numbers made text, DATETIME to the millisecond and a CASE branch
+    // no row takes. Its own stream: next()'s statements for a seed stay as they were.
     std::string nextWithServerFunctions();
 
 private:

@@ -89,7 +89,10 @@ long postgresErrorNumber(std::string_view sqlstate, std::string_view message) {
         if (sqlstate == "TVENG") return errc::kEngine;
     }
     if (sqlstate == "22P02") {  // invalid text for a number: the server says 245 for integers, 8114 otherwise
-        return message.find("integer") != std::string_view::npos ? 245 : 8114;
+        const bool integer = message.find("type integer") != std::string_view::npos ||
+                             message.find("type smallint") != std::string_view::npos ||
+                             message.find("type bigint") != std::string_view::npos;
+        return integer ? 245 : 8114;
     }
     for (const StateNumber& known : kStateNumbers) {
         if (known.sqlstate == sqlstate) return known.number;

@@ -301,14 +301,6 @@ DateTime dateOf(sqlite3_value* value, tsql::DayOrder order = tsql::DayOrder::Mdy
     return dateFromDays(sqlite3_value_double(value));
 }
 
-std::string typeWord(const SqlType& type) {
-    std::string text = type.text();
-    std::size_t open = text.find('(');
-    std::string word = text.substr(0, open);
-    std::transform(word.begin(), word.end(), word.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
-    return word;
-}
-
 // CAST/CONVERT (strict false) and the check of a value stored into a column (strict true).
 void convertValue(sqlite3_context* context, int argc, sqlite3_value** argv, bool strict) {
     sqlite3_value* value = argv[0];
@@ -325,12 +317,12 @@ void convertValue(sqlite3_context* context, int argc, sqlite3_value** argv, bool
             const int scale = type.kind == TypeKind::Decimal ? type.scale : 4;
             // Blank text is 0 as MONEY but no NUMERIC at all, as on the server.
             if (type.kind == TypeKind::Decimal && valueType == SQLITE_TEXT && trimmed(textOf(value)).empty()) {
-                fail(8114, "Error converting data type varchar to " + typeWord(type) + ".");
+                fail(8114, "Error converting data type varchar to " + tsql::typeWord(type) + ".");
             }
-            const Decimal number = *decimalOf(value, typeWord(type));
+            const Decimal number = *decimalOf(value, tsql::typeWord(type));
             if (!number.fitsIn(precision, scale)) {
-                if (type.kind == TypeKind::Decimal) numericOverflow(typeWord(type));
-                expressionOverflow(typeWord(type));
+                if (type.kind == TypeKind::Decimal) numericOverflow(tsql::typeWord(type));
+                expressionOverflow(tsql::typeWord(type));
             }
             return resultDecimal(context, number.rescaled(scale));
         }
@@ -344,7 +336,7 @@ void convertValue(sqlite3_context* context, int argc, sqlite3_value** argv, bool
                 integer = sqlite3_value_int64(value);
             } else if (valueType == SQLITE_FLOAT) {
                 double number = std::trunc(sqlite3_value_double(value));  // the server cuts toward zero
-                if (std::fabs(number) > 9.2e18) expressionOverflow(typeWord(type));
+                if (std::fabs(number) > 9.2e18) expressionOverflow(tsql::typeWord(type));
                 integer = static_cast<std::int64_t>(number);
             } else {
                 std::string_view text = trimmed(textOf(value));
@@ -360,7 +352,7 @@ void convertValue(sqlite3_context* context, int argc, sqlite3_value** argv, bool
                         integer = 0;
                     } else if (error != std::errc() || end != digits.data() + digits.size()) {
                         fail(245, "Conversion failed when converting the varchar value '" + std::string(text) +
-                                      "' to data type " + typeWord(type) + ".");
+                                      "' to data type " + tsql::typeWord(type) + ".");
                     }
                 }
             }
@@ -369,7 +361,7 @@ void convertValue(sqlite3_context* context, int argc, sqlite3_value** argv, bool
                 integer = integer != 0;
             } else if (type.kind != TypeKind::BigInt) {
                 int row = type.kind == TypeKind::TinyInt ? 1 : (type.kind == TypeKind::SmallInt ? 2 : 3);
-                if (integer < kLimits[row][0] || integer > kLimits[row][1]) expressionOverflow(typeWord(type));
+                if (integer < kLimits[row][0] || integer > kLimits[row][1]) expressionOverflow(tsql::typeWord(type));
             }
             return sqlite3_result_int64(context, integer);
         }
@@ -397,7 +389,7 @@ void convertValue(sqlite3_context* context, int argc, sqlite3_value** argv, bool
                 bool onlyBlanks = std::all_of(text.begin() + static_cast<std::ptrdiff_t>(head.size()), text.end(),
                                               [](char c) { return c == ' '; });
                 if (strict && !onlyBlanks) {
-                    if (valueType != SQLITE_TEXT) expressionOverflow(typeWord(type));
+                    if (valueType != SQLITE_TEXT) expressionOverflow(tsql::typeWord(type));
                     fail(8152, "String or binary data would be truncated.");
                 }
                 if (valueType != SQLITE_TEXT) {  // a number is never cut: "*" or an overflow, as on the server
@@ -419,7 +411,8 @@ void convertValue(sqlite3_context* context, int argc, sqlite3_value** argv, bool
         case TypeKind::DateTime:
         case TypeKind::SmallDateTime:
         case TypeKind::Date: {
-            const DateTime date = dateOf(value);
+            // A DATETIME is kept at its tick of 1/300 s; a DATE's day comes from the time as given.
+            const DateTime date = type.kind == TypeKind::DateTime ? tsql::storedAsDateTimeOrThrow(dateOf(value)) : dateOf(value);
             std::string text = dateTimeText(date, type.kind == TypeKind::SmallDateTime);
             if (type.kind == TypeKind::Date) text = text.substr(0, 10);
             return sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -431,12 +424,19 @@ void convertValue(sqlite3_context* context, int argc, sqlite3_value** argv, bool
 void castValue(sqlite3_context* context, int argc, sqlite3_value** argv) { convertValue(context, argc, argv, false); }
 void assignValue(sqlite3_context* context, int argc, sqlite3_value** argv) { convertValue(context, argc, argv, true); }
 
-// tsql_datetime(value [, style]): text read as DATETIME in the day order of CONVERT's style.
+// tsql_datetime(value [, style]): text read as DATETIME in the day order of CONVERT's style, at
+// DATETIME's tick of 1/300 s.
 void toDateTime(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_value* value = argv[0];
     if (sqlite3_value_type(value) == SQLITE_NULL) return sqlite3_result_null(context);
-    const auto order = tsql::dayOrderOfStyle(argc > 1 ? std::optional<int>(sqlite3_value_int(argv[1])) : std::nullopt);
-    std::string text = dateTimeText(dateOf(value, order.value_or(tsql::DayOrder::Mdy)), false);
+    std::optional<int> style;
+    if (argc > 1) {  // a style read per row: NULL makes the date NULL, one that is no date style is 281
+        if (sqlite3_value_type(argv[1]) == SQLITE_NULL) return sqlite3_result_null(context);
+        style = sqlite3_value_int(argv[1]);
+    }
+    const auto order = tsql::dayOrderOfStyle(style);
+    if (!order) tsql::failStyleToDate(*style);
+    std::string text = dateTimeText(tsql::storedAsDateTimeOrThrow(dateOf(value, *order)), false);
     sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
@@ -493,18 +493,25 @@ void textByStyle(sqlite3_context* context, int, sqlite3_value** argv) {
     const TypeArgument argument(context, argv, 1);
     const SqlType& type = argument.get();
     const std::string_view source = textOf(argv[2]);
+    if (sqlite3_value_type(argv[3]) == SQLITE_NULL) return sqlite3_result_null(context);  // a style read per row
     const int style = sqlite3_value_int(argv[3]);
     const bool national = type.kind == TypeKind::NChar || type.kind == TypeKind::NVarChar;
     const int length = type.length > 0 && type.kind != TypeKind::Text && type.kind != TypeKind::NText ? type.length : -1;
     std::string text;
+    // A style the server does not know for the source is 281 (a constant one the printer refused already).
+    const auto known = [&](std::optional<std::string> styled, std::string_view from) {
+        if (!styled) tsql::failStyle(style, from);
+        return *styled;
+    };
     if (source == "date") {
-        text = *tsql::dateText(dateOf(value, tsql::DayOrder::Ymd), style);
+        text = known(tsql::dateText(dateOf(value, tsql::DayOrder::Ymd), style), "datetime");
         if (length >= 0) text = std::string(headWithin(text, length, national));
     } else if (source == "money") {
-        text = tsql::fittedNumberText(*tsql::moneyText(*decimalOf(value, "money"), style), length, tsql::NumberKind::Money, national);
+        text = tsql::fittedNumberText(known(tsql::moneyText(*decimalOf(value, "money"), style), "money"), length,
+                                      tsql::NumberKind::Money, national);
     } else {
         const double number = sqlite3_value_type(value) == SQLITE_TEXT ? decimalOf(value, "float")->toDouble() : sqlite3_value_double(value);
-        text = tsql::fittedNumberText(*tsql::floatText(number, style), length, tsql::NumberKind::Float, national);
+        text = tsql::fittedNumberText(known(tsql::floatText(number, style), "float"), length, tsql::NumberKind::Float, national);
     }
     if (type.kind == TypeKind::Char || type.kind == TypeKind::NChar) {
         text.append(static_cast<std::size_t>(std::max(0, type.length - serverLength(text, national))), ' ');
