@@ -55,6 +55,81 @@ constexpr std::size_t kRowsPerInsert = 20;
 // rather than written into the statement.
 std::string QuantityText(const Variant& value) { return frame::NullToZero(value).toDecimal().toString(); }
 
+// The size rows of two totals, side by side (Goods_No, Grade, ColorID, Long, Size, Qt1, Qt2). Both
+// totals' rows are paired by goods, grade, colour and length first, each quantity converted as a
+// size row converts it (S1..Sn as A1..An from the source, B1..Bn from the target). Only then are
+// the slots unpivoted through the goods' size names, a row for each named slot that holds a
+// quantity on either side. Under compare types 1 to 3 a pair whose every slot agrees is dropped
+// before the unpivot: each of its size names would sum to a difference of 0, which none of them
+// shows; the pairs that remain keep all their slots, so every sum shown is whole.
+std::string PairedSizeRows(const std::string& sourceTotal, const std::string& targetTotal, int sizeCount,
+                           int compareType) {
+    std::string sourceSlots, targetSlots, zeros, namedZeros, sums, disagree, pickSource = "CASE V.FieldName",
+                                                                    pickTarget = "CASE V.FieldName";
+    for (int k = 1; k <= sizeCount; ++k) {
+        const std::string s = "S" + std::to_string(k), a = "A" + std::to_string(k), b = "B" + std::to_string(k);
+        sourceSlots += ",CAST(" + s + " AS NUMERIC(6,0)) AS " + a;
+        targetSlots += ",CAST(" + s + " AS NUMERIC(6,0)) AS " + b;
+        zeros += ",0";
+        namedZeros += ",0 AS " + b;
+        sums += ",SUM(" + a + ") AS " + a + ",SUM(" + b + ") AS " + b;
+        disagree += std::string(k > 1 ? " OR " : "") + "SUM(" + a + ")<>SUM(" + b + ")";
+        pickSource += " WHEN '" + s + "' THEN P." + a;
+        pickTarget += " WHEN '" + s + "' THEN P." + b;
+    }
+    pickSource += " END";
+    pickTarget += " END";
+    const bool differencesOnly = compareType >= 1 && compareType <= 3;
+    const std::string key = "Goods_No,Grade,ColorID,Long";
+    // The union's columns are named by its first arm. The view is read through DISTINCT (its rows are distinct already: one per goods and named
+    // slot) so that SQLite does not merge the join into each of the view's UNION ALL arms.
+    return "SELECT P.Goods_No,P.Grade,P.ColorID,P.Long,V.Size," + pickSource + " AS Qt1," + pickTarget + " AS Qt2" +
+           " FROM (SELECT " + key + sums + " FROM (SELECT " + key + sourceSlots + namedZeros + " FROM " + sourceTotal +
+           " UNION ALL SELECT " + key + zeros + targetSlots + " FROM " + targetTotal + ") U GROUP BY " + key +
+           (differencesOnly ? " HAVING " + disagree : std::string()) + ") P" +
+           " INNER JOIN (SELECT DISTINCT Goods_No,FieldName,Size FROM vGoodsSize) V ON V.Goods_No = P.Goods_No" +
+           " WHERE " + pickSource + " <> 0 OR " + pickTarget + " <> 0";
+}
+
+// The comparison statement over size rows `rows` (Goods_No, Grade, ColorID, Long, Size, Qt1, Qt2):
+// named goods and colours, one row per size name, the compare type's rows; steps 2 to 6 of
+// GetCompareData.
+Recordset CompareSizeRows(const std::string& rows, std::string_view sourceCaption, std::string_view targetCaption,
+                          int compareType, int mode, Step& step) {
+    const bool carton = mode == kCartonMode;
+    std::string sql = "SELECT A.Goods_No AS 货号,B.Goods_Name AS 货品名称,ISNULL(A.Grade, '') AS 等级"
+                      ",A.ColorID AS 颜色编号,C.Color AS 颜色说明,A.Long AS 内长,A.Size AS 尺码"
+                      ",SUM(Qt1) AS [" + std::string(sourceCaption) + "],SUM(Qt2) AS [" +
+                      std::string(targetCaption) + "],SUM(ISNULL(Qt1,0)-ISNULL(Qt2,0)) AS 差异数";
+    std::string cartonTable;
+    if (carton) {
+        cartonTable = frame::NewScratchTableName(true);
+        sql += ",CAST(NULL AS varchar(1000)) AS 箱号 INTO " + cartonTable;
+    }
+    sql += " FROM (" + rows + ") A INNER JOIN Goods B ON A.Goods_No = B.Goods_No"
+           " INNER JOIN vGoodsColor C ON A.Goods_No = C.Goods_No AND A.ColorID = C.ColorID "
+           " GROUP BY A.Goods_No,B.Goods_Name,ISNULL(A.Grade, ''),A.ColorID,C.Color,A.Long,A.Size";
+    switch (compareType) {
+        case 1: sql += " HAVING SUM(ISNULL(Qt1,0)-ISNULL(Qt2,0)) <> 0"; break;
+        case 2: sql += " HAVING SUM(ISNULL(Qt1,0)-ISNULL(Qt2,0)) < 0"; break;
+        case 3: sql += " HAVING SUM(ISNULL(Qt1,0)-ISNULL(Qt2,0)) > 0"; break;
+        default: break;  // every row, those without a difference included
+    }
+    step = 2;
+    frame::SharedConnection()->setCommandTimeout(kCompareCommandTimeout);
+    if (!carton) {
+        step = 3;
+        return frame::Open(sql, CursorType::Keyset, LockType::BatchOptimistic);
+    }
+    step = 4;
+    frame::Run(sql);
+    step = 5;
+    Recordset result = frame::Open(cartonTable, CursorType::Keyset, LockType::BatchOptimistic);
+    step = 6;
+    frame::DropTable(cartonTable);
+    return result;
+}
+
 }  // namespace
 
 void CreateDataTable(const std::string& table, std::string_view goodsAndDetail) {
@@ -101,13 +176,12 @@ void InsertIntoTable(const std::string& table, const Recordset& rsGoods, const R
     });
 }
 
-void GetSourceTotalData(const SourceTotal& source, std::string& totalTable) {
+void GetSourceTotalData(const SourceTotal& source, const std::string& totalTable) {
     frame::Reraise("GetSourceTotalData", [&](Step& step) {
         step = 1;
         const bool grades = source.keepGrades && Lowered(source.goodsTable) != "applygoods";
         std::string sql = grades ? "SELECT Goods_No,ISNULL(Grade,'') AS Grade,ColorID,Long"
                                  : "SELECT Goods_No,CAST('' AS VarChar(10)) AS Grade,ColorID,Long";
-        sql += ",SPACE(10) AS Size,CAST(NULL AS Numeric(9,0)) AS Quantity ";
         sql += SummingSizeList();
         sql += " INTO " + totalTable;
         sql += " FROM [" + std::string(source.goodsTable) + "] A INNER JOIN [" + std::string(source.detailTable) +
@@ -119,11 +193,11 @@ void GetSourceTotalData(const SourceTotal& source, std::string& totalTable) {
         step = 2;
         frame::Run(sql);
         step = 3;
-        frame::SizeColumnsToRows(totalTable);
+        frame::CheckSizeQuantities(totalTable);
     });
 }
 
-void GetTargetTotalData(const TargetTotal& target, std::string& totalTable) {
+void GetTargetTotalData(const TargetTotal& target, const std::string& totalTable) {
     frame::Reraise("GetTargetTotalData", [&](Step& step) {
         step = 1;
         const std::string sums = SummingSizeList();
@@ -145,12 +219,21 @@ void GetTargetTotalData(const TargetTotal& target, std::string& totalTable) {
         inner += " GROUP BY Goods_No,ISNULL(Grade,''),ColorID,Long";
         inner += " UNION ALL SELECT Goods_No,ISNULL(Grade,'') AS Grade,ColorID,Long" + sums + " FROM " +
                  std::string(target.billRowsTable) + " GROUP BY Goods_No,ISNULL(Grade,''),ColorID,Long";
-        const std::string sql = "SELECT Goods_No,Grade,ColorID,Long,SPACE(10) AS Size,CAST(NULL AS Numeric(9,0)) AS Quantity " +
-                                sums + " INTO " + totalTable + " FROM (" + inner + ") A GROUP BY Goods_No,Grade,ColorID,Long";
+        const std::string sql = "SELECT Goods_No,Grade,ColorID,Long" + sums + " INTO " + totalTable + " FROM (" + inner + ") A GROUP BY Goods_No,Grade,ColorID,Long";
         step = 2;
         frame::Run(sql);
         step = 3;
-        frame::SizeColumnsToRows(totalTable);
+        frame::CheckSizeQuantities(totalTable);
+    });
+}
+
+Recordset GetTotalsCompareData(const std::string& sourceTotal, const std::string& targetTotal,
+                               std::string_view sourceCaption, std::string_view targetCaption, int compareType,
+                               int mode) {
+    return frame::Reraise("GetCompareData", [&](Step& step) {
+        step = 1;
+        const std::string rows = PairedSizeRows(sourceTotal, targetTotal, frame::GetSizeCount(1), compareType);
+        return CompareSizeRows(rows, sourceCaption, targetCaption, compareType, mode, step);
     });
 }
 
@@ -158,42 +241,11 @@ Recordset GetCompareData(const std::string& sourceTotal, const std::string& targ
                          std::string_view sourceCaption, std::string_view targetCaption, int compareType, int mode) {
     return frame::Reraise("GetCompareData", [&](Step& step) {
         step = 1;
-        const bool carton = mode == kCartonMode;
-        const std::string inner = "SELECT Goods_No,Grade,ColorID,Long,Size,SUM(Quantity) AS Qt1,0 AS Qt2 FROM " +
-                                  sourceTotal + " GROUP BY Goods_No,Grade,ColorID,Long,Size UNION ALL " +
-                                  "SELECT Goods_No,Grade,ColorID,Long,Size,0 AS Qt1,SUM(Quantity) AS Qt2 FROM " +
-                                  targetTotal + " GROUP BY Goods_No,Grade,ColorID,Long,Size";
-        std::string sql = "SELECT A.Goods_No AS 货号,B.Goods_Name AS 货品名称,ISNULL(A.Grade, '') AS 等级"
-                          ",A.ColorID AS 颜色编号,C.Color AS 颜色说明,A.Long AS 内长,A.Size AS 尺码"
-                          ",SUM(Qt1) AS [" + std::string(sourceCaption) + "],SUM(Qt2) AS [" +
-                          std::string(targetCaption) + "],SUM(ISNULL(Qt1,0)-ISNULL(Qt2,0)) AS 差异数";
-        std::string cartonTable;
-        if (carton) {
-            cartonTable = frame::NewScratchTableName(true);
-            sql += ",CAST(NULL AS varchar(1000)) AS 箱号 INTO " + cartonTable;
-        }
-        sql += " FROM (" + inner + ") A INNER JOIN Goods B ON A.Goods_No = B.Goods_No"
-               " INNER JOIN vGoodsColor C ON A.Goods_No = C.Goods_No AND A.ColorID = C.ColorID "
-               " GROUP BY A.Goods_No,B.Goods_Name,ISNULL(A.Grade, ''),A.ColorID,C.Color,A.Long,A.Size";
-        switch (compareType) {
-            case 1: sql += " HAVING SUM(ISNULL(Qt1,0)-ISNULL(Qt2,0)) <> 0"; break;
-            case 2: sql += " HAVING SUM(ISNULL(Qt1,0)-ISNULL(Qt2,0)) < 0"; break;
-            case 3: sql += " HAVING SUM(ISNULL(Qt1,0)-ISNULL(Qt2,0)) > 0"; break;
-            default: break;  // every row, those without a difference included
-        }
-        step = 2;
-        frame::SharedConnection()->setCommandTimeout(kCompareCommandTimeout);
-        if (!carton) {
-            step = 3;
-            return frame::Open(sql, CursorType::Keyset, LockType::BatchOptimistic);
-        }
-        step = 4;
-        frame::Run(sql);
-        step = 5;
-        Recordset result = frame::Open(cartonTable, CursorType::Keyset, LockType::BatchOptimistic);
-        step = 6;
-        frame::DropTable(cartonTable);
-        return result;
+        const std::string rows = "SELECT Goods_No,Grade,ColorID,Long,Size,SUM(Quantity) AS Qt1,0 AS Qt2 FROM " +
+                                 sourceTotal + " GROUP BY Goods_No,Grade,ColorID,Long,Size UNION ALL " +
+                                 "SELECT Goods_No,Grade,ColorID,Long,Size,0 AS Qt1,SUM(Quantity) AS Qt2 FROM " +
+                                 targetTotal + " GROUP BY Goods_No,Grade,ColorID,Long,Size";
+        return CompareSizeRows(rows, sourceCaption, targetCaption, compareType, mode, step);
     });
 }
 
