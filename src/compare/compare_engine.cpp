@@ -55,40 +55,64 @@ constexpr std::size_t kRowsPerInsert = 20;
 // rather than written into the statement.
 std::string QuantityText(const Variant& value) { return frame::NullToZero(value).toDecimal().toString(); }
 
-// The size rows of two totals, side by side (Goods_No, Grade, ColorID, Long, Size, Qt1, Qt2). Both
-// totals' rows are paired by goods, grade, colour and length first, each quantity converted as a
-// size row converts it (S1..Sn as A1..An from the source, B1..Bn from the target). Only then are
-// the slots unpivoted through the goods' size names, a row for each named slot that holds a
-// quantity on either side. Under compare types 1 to 3 a pair whose every slot agrees is dropped
-// before the unpivot: each of its size names would sum to a difference of 0, which none of them
-// shows; the pairs that remain keep all their slots, so every sum shown is whole.
-std::string PairedSizeRows(const std::string& sourceTotal, const std::string& targetTotal, int sizeCount,
-                           int compareType) {
-    std::string sourceSlots, targetSlots, zeros, namedZeros, sums, disagree, pickSource = "CASE V.FieldName",
-                                                                    pickTarget = "CASE V.FieldName";
+// The key columns of a total.
+constexpr std::string_view kTotalKey = "Goods_No,Grade,ColorID,Long";
+
+// The goods lines (normalised as ISNULL(column,'')) where the two totals differ in some slot, their
+// quantities converted as a size row converts them: the lines whose size rows can show under
+// compare types 1 to 3. A line that agrees in every slot sums to a difference of 0 under each of
+// its size names, and none of them would show.
+std::string DifferingLines(const std::string& sourceTotal, const std::string& targetTotal, int sizeCount) {
+    const std::string key(kTotalKey);
+    std::string sourceSlots, targetSlots, zeros, differ;
     for (int k = 1; k <= sizeCount; ++k) {
         const std::string s = "S" + std::to_string(k), a = "A" + std::to_string(k), b = "B" + std::to_string(k);
         sourceSlots += ",CAST(" + s + " AS NUMERIC(6,0)) AS " + a;
-        targetSlots += ",CAST(" + s + " AS NUMERIC(6,0)) AS " + b;
         zeros += ",0";
-        namedZeros += ",0 AS " + b;
-        sums += ",SUM(" + a + ") AS " + a + ",SUM(" + b + ") AS " + b;
-        disagree += std::string(k > 1 ? " OR " : "") + "SUM(" + a + ")<>SUM(" + b + ")";
-        pickSource += " WHEN '" + s + "' THEN P." + a;
-        pickTarget += " WHEN '" + s + "' THEN P." + b;
+        targetSlots += ",CAST(" + s + " AS NUMERIC(6,0))";
+        differ += std::string(k > 1 ? " OR " : "") + "SUM(" + a + ")<>SUM(" + b + ")";
     }
-    pickSource += " END";
-    pickTarget += " END";
+    std::string namedZeros;
+    for (int k = 1; k <= sizeCount; ++k) namedZeros += ",0 AS B" + std::to_string(k);
+    // The union's columns are named by its first arm.
+    return "SELECT DISTINCT ISNULL(Goods_No,'') AS Goods_No,ISNULL(Grade,'') AS Grade,ISNULL(ColorID,'') AS ColorID,"
+           "ISNULL(Long,'') AS Long FROM (SELECT " + key + " FROM (SELECT " + key + sourceSlots + namedZeros + " FROM " +
+           sourceTotal + " UNION ALL SELECT " + key + zeros + targetSlots + " FROM " + targetTotal + ") U GROUP BY " + key +
+           " HAVING " + differ + ") D";
+}
+
+// A total's size rows (Goods_No, Grade, ColorID, Long, Size, Quantity) as SizeColumnsToRows would
+// make them: one row per named slot with a quantity, converted to NUMERIC(6,0) and held as
+// NUMERIC(9,0); only the lines of `lines` when it is given. The view is read through DISTINCT (its
+// rows are distinct already: one per goods and named slot) so that SQLite does not merge the join
+// into each of the view's UNION ALL arms.
+std::string SizeRowsOf(const std::string& total, int sizeCount, const std::string& lines) {
+    std::string pick = "CASE V.FieldName";
+    for (int k = 1; k <= sizeCount; ++k) {
+        const std::string s = "S" + std::to_string(k);
+        pick += " WHEN '" + s + "' THEN CAST(T." + s + " AS NUMERIC(6,0))";
+    }
+    pick += " END";
+    std::string sql = "SELECT T.Goods_No,T.Grade,T.ColorID,T.Long,V.Size,CAST(" + pick + " AS NUMERIC(9,0)) AS Quantity FROM " +
+                      total + " T";
+    if (!lines.empty()) {
+        sql += " INNER JOIN (" + lines + ") L ON L.Goods_No = ISNULL(T.Goods_No,'') AND L.Grade = ISNULL(T.Grade,'')"
+               " AND L.ColorID = ISNULL(T.ColorID,'') AND L.Long = ISNULL(T.Long,'')";
+    }
+    return sql + " INNER JOIN (SELECT DISTINCT Goods_No,FieldName,Size FROM vGoodsSize) V ON V.Goods_No = T.Goods_No WHERE " +
+           pick + " <> 0";
+}
+
+// Both totals' size rows side by side, each side summed by size name as GetCompareData sums its
+// size-row tables, so the comparison sees the rows it saw there.
+std::string PairedSizeRows(const std::string& sourceTotal, const std::string& targetTotal, int sizeCount,
+                           int compareType) {
     const bool differencesOnly = compareType >= 1 && compareType <= 3;
-    const std::string key = "Goods_No,Grade,ColorID,Long";
-    // The union's columns are named by its first arm. The view is read through DISTINCT (its rows are distinct already: one per goods and named
-    // slot) so that SQLite does not merge the join into each of the view's UNION ALL arms.
-    return "SELECT P.Goods_No,P.Grade,P.ColorID,P.Long,V.Size," + pickSource + " AS Qt1," + pickTarget + " AS Qt2" +
-           " FROM (SELECT " + key + sums + " FROM (SELECT " + key + sourceSlots + namedZeros + " FROM " + sourceTotal +
-           " UNION ALL SELECT " + key + zeros + targetSlots + " FROM " + targetTotal + ") U GROUP BY " + key +
-           (differencesOnly ? " HAVING " + disagree : std::string()) + ") P" +
-           " INNER JOIN (SELECT DISTINCT Goods_No,FieldName,Size FROM vGoodsSize) V ON V.Goods_No = P.Goods_No" +
-           " WHERE " + pickSource + " <> 0 OR " + pickTarget + " <> 0";
+    const std::string lines = differencesOnly ? DifferingLines(sourceTotal, targetTotal, sizeCount) : std::string();
+    return "SELECT Goods_No,Grade,ColorID,Long,Size,SUM(Quantity) AS Qt1,0 AS Qt2 FROM (" +
+           SizeRowsOf(sourceTotal, sizeCount, lines) + ") R GROUP BY Goods_No,Grade,ColorID,Long,Size UNION ALL " +
+           "SELECT Goods_No,Grade,ColorID,Long,Size,0 AS Qt1,SUM(Quantity) AS Qt2 FROM (" +
+           SizeRowsOf(targetTotal, sizeCount, lines) + ") R GROUP BY Goods_No,Grade,ColorID,Long,Size";
 }
 
 // The comparison statement over size rows `rows` (Goods_No, Grade, ColorID, Long, Size, Qt1, Qt2):
