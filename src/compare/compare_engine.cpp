@@ -3,6 +3,7 @@
 // the table and column names come from the comparison tables of this folder, never from a host.
 #include "compare/compare_engine.hpp"
 
+#include "compare/comparison_outcome.hpp"
 #include "compare/size_lists.hpp"
 #include "frame/batched_insert.hpp"
 #include "frame/errors.hpp"
@@ -58,32 +59,30 @@ std::string QuantityText(const Variant& value) { return frame::NullToZero(value)
 // The key columns of a total.
 constexpr std::string_view kTotalKey = "Goods_No,Grade,ColorID,Long";
 
-// The goods lines (normalised as ISNULL(column,'')) where the two totals differ in some slot, their
-// quantities converted as a size row converts them: the lines whose size rows can show under
-// compare types 1 to 3. A line that agrees in every slot sums to a difference of 0 under each of
-// its size names, and none of them would show.
-std::string DifferingLines(const std::string& sourceTotal, const std::string& targetTotal, int sizeCount) {
+// Makes `linesTable`: the goods lines (normalised as ISNULL(column,'')) where the two totals differ
+// in some slot, their quantities converted as a size row converts them. These are the lines whose
+// size rows can show under compare types 1 to 3: a line that agrees in every slot sums to a
+// difference of 0 under each of its size names, and none of them would show.
+void MakeDifferingLines(const std::string& sourceTotal, const std::string& targetTotal, int sizeCount,
+                        const std::string& linesTable) {
     const std::string key(kTotalKey);
-    std::string sourceSlots, targetSlots, zeros, differ;
+    std::string sourceSlots, targetSlots, differ;
     for (int k = 1; k <= sizeCount; ++k) {
         const std::string s = "S" + std::to_string(k), a = "A" + std::to_string(k), b = "B" + std::to_string(k);
-        sourceSlots += ",CAST(" + s + " AS NUMERIC(6,0)) AS " + a;
-        zeros += ",0";
-        targetSlots += ",CAST(" + s + " AS NUMERIC(6,0))";
+        sourceSlots += ",CAST(" + s + " AS NUMERIC(6,0)) AS " + a + ",0 AS " + b;
+        targetSlots += ",0,CAST(" + s + " AS NUMERIC(6,0))";
         differ += std::string(k > 1 ? " OR " : "") + "SUM(" + a + ")<>SUM(" + b + ")";
     }
-    std::string namedZeros;
-    for (int k = 1; k <= sizeCount; ++k) namedZeros += ",0 AS B" + std::to_string(k);
     // The union's columns are named by its first arm.
-    return "SELECT DISTINCT ISNULL(Goods_No,'') AS Goods_No,ISNULL(Grade,'') AS Grade,ISNULL(ColorID,'') AS ColorID,"
-           "ISNULL(Long,'') AS Long FROM (SELECT " + key + " FROM (SELECT " + key + sourceSlots + namedZeros + " FROM " +
-           sourceTotal + " UNION ALL SELECT " + key + zeros + targetSlots + " FROM " + targetTotal + ") U GROUP BY " + key +
-           " HAVING " + differ + ") D";
+    frame::Run("SELECT DISTINCT ISNULL(Goods_No,'') AS Goods_No,ISNULL(Grade,'') AS Grade,ISNULL(ColorID,'') AS ColorID,"
+               "ISNULL(Long,'') AS Long INTO " + linesTable + " FROM (SELECT " + key + " FROM (SELECT " + key +
+               sourceSlots + " FROM " + sourceTotal + " UNION ALL SELECT " + key + targetSlots + " FROM " + targetTotal +
+               ") U GROUP BY " + key + " HAVING " + differ + ") D");
 }
 
 // A total's size rows (Goods_No, Grade, ColorID, Long, Size, Quantity) as SizeColumnsToRows would
 // make them: one row per named slot with a quantity, converted to NUMERIC(6,0) and held as
-// NUMERIC(9,0); only the lines of `lines` when it is given. The view is read through DISTINCT (its
+// NUMERIC(9,0); only the lines of the table `lines` when it is given. The view is read through DISTINCT (its
 // rows are distinct already: one per goods and named slot) so that SQLite does not merge the join
 // into each of the view's UNION ALL arms.
 std::string SizeRowsOf(const std::string& total, int sizeCount, const std::string& lines) {
@@ -96,7 +95,7 @@ std::string SizeRowsOf(const std::string& total, int sizeCount, const std::strin
     std::string sql = "SELECT T.Goods_No,T.Grade,T.ColorID,T.Long,V.Size,CAST(" + pick + " AS NUMERIC(9,0)) AS Quantity FROM " +
                       total + " T";
     if (!lines.empty()) {
-        sql += " INNER JOIN (" + lines + ") L ON L.Goods_No = ISNULL(T.Goods_No,'') AND L.Grade = ISNULL(T.Grade,'')"
+        sql += " INNER JOIN " + lines + " L ON L.Goods_No = ISNULL(T.Goods_No,'') AND L.Grade = ISNULL(T.Grade,'')"
                " AND L.ColorID = ISNULL(T.ColorID,'') AND L.Long = ISNULL(T.Long,'')";
     }
     return sql + " INNER JOIN (SELECT DISTINCT Goods_No,FieldName,Size FROM vGoodsSize) V ON V.Goods_No = T.Goods_No WHERE " +
@@ -104,11 +103,10 @@ std::string SizeRowsOf(const std::string& total, int sizeCount, const std::strin
 }
 
 // Both totals' size rows side by side, each side summed by size name as GetCompareData sums its
-// size-row tables, so the comparison sees the rows it saw there.
+// size-row tables, so the comparison sees the rows it saw there; only the lines of `lines` when it
+// is given.
 std::string PairedSizeRows(const std::string& sourceTotal, const std::string& targetTotal, int sizeCount,
-                           int compareType) {
-    const bool differencesOnly = compareType >= 1 && compareType <= 3;
-    const std::string lines = differencesOnly ? DifferingLines(sourceTotal, targetTotal, sizeCount) : std::string();
+                           const std::string& lines) {
     return "SELECT Goods_No,Grade,ColorID,Long,Size,SUM(Quantity) AS Qt1,0 AS Qt2 FROM (" +
            SizeRowsOf(sourceTotal, sizeCount, lines) + ") R GROUP BY Goods_No,Grade,ColorID,Long,Size UNION ALL " +
            "SELECT Goods_No,Grade,ColorID,Long,Size,0 AS Qt1,SUM(Quantity) AS Qt2 FROM (" +
@@ -256,8 +254,22 @@ Recordset GetTotalsCompareData(const std::string& sourceTotal, const std::string
                                int mode) {
     return frame::Reraise("GetCompareData", [&](Step& step) {
         step = 1;
-        const std::string rows = PairedSizeRows(sourceTotal, targetTotal, frame::GetSizeCount(1), compareType);
-        return CompareSizeRows(rows, sourceCaption, targetCaption, compareType, mode, step);
+        const int sizeCount = frame::GetSizeCount(1);
+        std::string lines;
+        if (compareType >= 1 && compareType <= 3) {
+            lines = frame::NewScratchTableName(true);
+            frame::SharedConnection()->setCommandTimeout(kCompareCommandTimeout);
+            MakeDifferingLines(sourceTotal, targetTotal, sizeCount, lines);
+        }
+        const std::string rows = PairedSizeRows(sourceTotal, targetTotal, sizeCount, lines);
+        try {
+            Recordset result = CompareSizeRows(rows, sourceCaption, targetCaption, compareType, mode, step);
+            if (!lines.empty()) frame::DropTable(lines);
+            return result;
+        } catch (...) {
+            if (!lines.empty()) DropQuietly({&lines});
+            throw;
+        }
     });
 }
 
