@@ -68,12 +68,11 @@ void MakeDifferingLines(const std::string& sourceTotal, const std::string& targe
     const std::string key(kTotalKey);
     std::string sourceSlots, targetSlots, differ;
     for (int k = 1; k <= sizeCount; ++k) {
-        const std::string s = "S" + std::to_string(k), a = "A" + std::to_string(k), b = "B" + std::to_string(k);
-        sourceSlots += ",CAST(" + s + " AS NUMERIC(6,0)) AS " + a + ",0 AS " + b;
-        targetSlots += ",0,CAST(" + s + " AS NUMERIC(6,0))";
-        differ += std::string(k > 1 ? " OR " : "") + "SUM(" + a + ")<>SUM(" + b + ")";
+        const std::string s = "S" + std::to_string(k), d = "D" + std::to_string(k);
+        sourceSlots += ",CAST(" + s + " AS NUMERIC(6,0)) AS " + d;  // the union's first arm names its columns
+        targetSlots += ",-CAST(" + s + " AS NUMERIC(6,0))";
+        differ += std::string(k > 1 ? " OR " : "") + "SUM(" + d + ")<>0";
     }
-    // The union's columns are named by its first arm.
     frame::Run("SELECT DISTINCT ISNULL(Goods_No,'') AS Goods_No,ISNULL(Grade,'') AS Grade,ISNULL(ColorID,'') AS ColorID,"
                "ISNULL(Long,'') AS Long INTO " + linesTable + " FROM (SELECT " + key + " FROM (SELECT " + key +
                sourceSlots + " FROM " + sourceTotal + " UNION ALL SELECT " + key + targetSlots + " FROM " + targetTotal +
@@ -82,9 +81,10 @@ void MakeDifferingLines(const std::string& sourceTotal, const std::string& targe
 
 // A total's size rows (Goods_No, Grade, ColorID, Long, Size, Quantity) as SizeColumnsToRows would
 // make them: one row per named slot with a quantity, converted to NUMERIC(6,0) and held as
-// NUMERIC(9,0); only the lines of the table `lines` when it is given. The view is read through DISTINCT (its
-// rows are distinct already: one per goods and named slot) so that SQLite does not merge the join
-// into each of the view's UNION ALL arms.
+// NUMERIC(9,0); only the lines of the table `lines` when it is given, and then only the size names
+// of their goods are read. The view is read through DISTINCT (its rows are distinct already: one per
+// goods and named slot) so that SQLite does not merge the join into each of the view's UNION ALL
+// arms.
 std::string SizeRowsOf(const std::string& total, int sizeCount, const std::string& lines) {
     std::string pick = "CASE V.FieldName";
     for (int k = 1; k <= sizeCount; ++k) {
@@ -98,8 +98,9 @@ std::string SizeRowsOf(const std::string& total, int sizeCount, const std::strin
         sql += " INNER JOIN " + lines + " L ON L.Goods_No = ISNULL(T.Goods_No,'') AND L.Grade = ISNULL(T.Grade,'')"
                " AND L.ColorID = ISNULL(T.ColorID,'') AND L.Long = ISNULL(T.Long,'')";
     }
-    return sql + " INNER JOIN (SELECT DISTINCT Goods_No,FieldName,Size FROM vGoodsSize) V ON V.Goods_No = T.Goods_No WHERE " +
-           pick + " <> 0";
+    std::string names = "SELECT DISTINCT Goods_No,FieldName,Size FROM vGoodsSize";
+    if (!lines.empty()) names += " WHERE Goods_No IN (SELECT Goods_No FROM " + lines + ")";
+    return sql + " INNER JOIN (" + names + ") V ON V.Goods_No = T.Goods_No WHERE " + pick + " <> 0";
 }
 
 // Both totals' size rows side by side, each side summed by size name as GetCompareData sums its
