@@ -100,7 +100,10 @@ std::string SizeRowsOf(const std::string& total, int sizeCount, const std::strin
     }
     std::string names = "SELECT DISTINCT Goods_No,FieldName,Size FROM vGoodsSize";
     if (!lines.empty()) names += " WHERE Goods_No IN (SELECT Goods_No FROM " + lines + ")";
-    return sql + " INNER JOIN (" + names + ") V ON V.Goods_No = T.Goods_No WHERE " + pick + " <> 0";
+    sql += " INNER JOIN (" + names + ") V ON V.Goods_No = T.Goods_No WHERE ";
+    // Asked once: with no differing line the statement reads no total at all.
+    if (!lines.empty()) sql += "EXISTS (SELECT * FROM " + lines + ") AND ";
+    return sql + pick + " <> 0";
 }
 
 // Both totals' size rows side by side, each side summed by size name as GetCompareData sums its
@@ -205,7 +208,8 @@ void GetSourceTotalData(const SourceTotal& source, const std::string& totalTable
         const bool grades = source.keepGrades && Lowered(source.goodsTable) != "applygoods";
         std::string sql = grades ? "SELECT Goods_No,ISNULL(Grade,'') AS Grade,ColorID,Long"
                                  : "SELECT Goods_No,CAST('' AS VarChar(10)) AS Grade,ColorID,Long";
-        sql += SummingSizeList();
+        const std::int16_t sizeCount = frame::GetSizeCount(1);
+        sql += SummingSizeList(sizeCount);
         sql += " INTO " + totalTable;
         sql += " FROM [" + std::string(source.goodsTable) + "] A INNER JOIN [" + std::string(source.detailTable) +
                "] B  ON A.[" + std::string(source.goodsKey) + "] = B.[" + std::string(source.goodsKey) + "]";
@@ -216,14 +220,15 @@ void GetSourceTotalData(const SourceTotal& source, const std::string& totalTable
         step = 2;
         frame::Run(sql);
         step = 3;
-        frame::CheckSizeQuantities(totalTable);
+        frame::CheckSizeQuantities(totalTable, sizeCount);
     });
 }
 
 void GetTargetTotalData(const TargetTotal& target, const std::string& totalTable) {
     frame::Reraise("GetTargetTotalData", [&](Step& step) {
         step = 1;
-        const std::string sums = SummingSizeList();
+        const std::int16_t sizeCount = frame::GetSizeCount(1);
+        const std::string sums = SummingSizeList(sizeCount);
         const std::string head(target.headTable), headKey(target.headKey), goodsKey(target.goodsKey);
         std::string inner = "SELECT Goods_No,ISNULL(Grade,'') AS Grade,ColorID,Long" + sums + " FROM [" + head +
                             "] A INNER JOIN [" + std::string(target.goodsTable) + "] B  ON A.[" + headKey +
@@ -246,7 +251,7 @@ void GetTargetTotalData(const TargetTotal& target, const std::string& totalTable
         step = 2;
         frame::Run(sql);
         step = 3;
-        frame::CheckSizeQuantities(totalTable);
+        frame::CheckSizeQuantities(totalTable, sizeCount);
     });
 }
 

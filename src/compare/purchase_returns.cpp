@@ -16,15 +16,17 @@ void GetWareReturnData(std::string_view purchaseId, const std::string& targetTot
         step = 1;
         std::string returns = frame::NewScratchTableName(true);
         step = 2;
-        frame::Run("SELECT B.Goods_No, CAST('' AS VarChar(10)) AS Grade, C.ColorID, C.Long" + NegatedSumList() + " INTO " + returns +
+        const std::int16_t sizeCount = frame::GetSizeCount(1);
+        frame::Run("SELECT B.Goods_No, CAST('' AS VarChar(10)) AS Grade, C.ColorID, C.Long" + NegatedSumList(sizeCount) +
+                   " INTO " + returns +
                    " FROM PuReturn A INNER JOIN PuReturnGoods B ON A.PuReturnID = B.PuReturnID"
                    " INNER JOIN PuReturnDetail C ON B.PuReturnGoodsID = C.PuReturnGoodsID"
                    " WHERE A.Posted = 1 AND A.Purchase_ID = " + frame::Quoted(purchaseId) +
                    " GROUP BY B.Goods_No, C.ColorID, C.Long");
         step = 3;
-        frame::CheckSizeQuantities(returns);
+        frame::CheckSizeQuantities(returns, sizeCount);
         step = 4;
-        const std::string sizes = frame::SizeColumnList();
+        const std::string sizes = frame::SizeColumnList({.count = sizeCount});
         frame::Run("INSERT INTO " + targetTotal + " (Goods_No, Grade, ColorID, Long" + sizes + ") SELECT Goods_No, Grade, ColorID, Long" + sizes + " FROM " + returns);
         step = 5;
         frame::DropTable(returns);

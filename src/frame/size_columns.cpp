@@ -145,9 +145,9 @@ void SizeColumnsToRows(std::string& table) {
     table = target;
 }
 
-void CheckSizeQuantities(const std::string& table) {
+void CheckSizeQuantities(const std::string& table, std::int16_t count) {
     const std::string checked = CheckedName(table, "scratch table");
-    const int n = GetSizeCount(1);
+    const int n = slotCount(count);
     if (n == 0) return;
     // Each aggregate converts its column in every row, so no quantity escapes the conversion.
     std::string maxima;

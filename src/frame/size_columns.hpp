@@ -45,7 +45,8 @@ bool IsSizeColumn(std::string_view name);
 void SizeColumnsToRows(std::string& table);
 
 // Raises the overflow error SizeColumnsToRows would raise for `table` (a size quantity that does not
-// fit NUMERIC(6,0)), reading every row and changing nothing; the table carries S1 ... Sn.
-void CheckSizeQuantities(const std::string& table);
+// fit NUMERIC(6,0)), reading every row and changing nothing; the table carries S1 ... Sn (`count`:
+// n, 0 to read it through GetSizeCount).
+void CheckSizeQuantities(const std::string& table, std::int16_t count = 0);
 
 }  // namespace vamrules::frame
