@@ -210,7 +210,7 @@ void BM_Step5_Comparison(benchmark::State& state) {
     compare::GetWareReturnData("BP1", target);
     const std::string source = SourceTotal();
     for (auto _ : state) {
-        Recordset result = compare::GetCompareData(source, target, "采购数", "收货数", 1, 0);
+        Recordset result = compare::GetTotalsCompareData(source, target, "采购数", "收货数", 1, 0);
         if (result.recordCount() != 0) state.SkipWithError("differences");
     }
     DropAll({rows, target, source});

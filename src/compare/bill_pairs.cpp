@@ -116,8 +116,8 @@ Recordset CompareBillPair(const BillPair& pair, const Recordset& rsGoods, const 
                        tables.sourceTotal);
     step = 7;
     const bool carton = pair.addition == PairAddition::CartonMarks;
-    Recordset result = GetCompareData(tables.sourceTotal, tables.targetTotal, pair.sourceCaption, pair.targetCaption,
-                                      compareType, carton ? kCartonMode : 0);
+    Recordset result = GetTotalsCompareData(tables.sourceTotal, tables.targetTotal, pair.sourceCaption,
+                                            pair.targetCaption, compareType, carton ? kCartonMode : 0);
     if (carton && result.recordCount() > 0) {
         step = 8;
         FillCartonMarks(result, rsGoods);

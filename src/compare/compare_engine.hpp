@@ -1,13 +1,18 @@
-// The comparison engine: the five routines from which the bill comparisons are assembled.
+// The comparison engine: the routines from which the bill comparisons are assembled.
 //   CreateDataTable / InsertIntoTable  put the bill being edited, which exists only in the host's
 //                                      record sets, into a scratch table (the bill-rows table);
 //   GetSourceTotalData                 totals the source bill from the database;
 //   GetTargetTotalData                 totals the saved bills that follow the same source bill
 //                                      (never the saved copy of the edited one) plus the bill rows;
-//   GetCompareData                     sets two totals side by side and keeps the rows that the
-//                                      compare type selects, as a record set captioned in Chinese.
-// Totals end as size-row tables (one row per goods, grade, colour, length and size name). Every
-// routine re-raises a failure with its own name and step; all SQL runs on the shared connection.
+//   GetTotalsCompareData               sets two totals side by side and keeps the rows that the
+//                                      compare type selects, as a record set captioned in Chinese;
+//   GetCompareData                     the same for two tables already in size rows.
+// A total is one row per goods, grade, colour and length with its summed size columns S1..Sn, each
+// quantity checked to fit a size row. The comparison pairs the totals' rows first, compares them
+// slot by slot and only then turns what it keeps into one row per size name, so the rows a
+// comparison handles grow with the goods lines, not with the goods lines times the size slots.
+// Every routine re-raises a failure with its own name and step; all SQL runs on the shared
+// connection.
 #pragma once
 
 #include <string>
@@ -40,8 +45,8 @@ struct SourceTotal {
     bool keepGrades = false;  // never for the goods table ApplyGoods
     bool filterOn = true;
 };
-// `totalTable`: in, a fresh scratch name; out, the name of the finished size-row table.
-void GetSourceTotalData(const SourceTotal& source, std::string& totalTable);
+// `totalTable`: a fresh scratch name, the total's table once made.
+void GetSourceTotalData(const SourceTotal& source, const std::string& totalTable);
 
 struct TargetTotal {
     std::string_view headTable;
@@ -55,10 +60,18 @@ struct TargetTotal {
     std::string_view billRowsTable;
     bool linkFilterOn = true;
 };
-void GetTargetTotalData(const TargetTotal& target, std::string& totalTable);
+void GetTargetTotalData(const TargetTotal& target, const std::string& totalTable);
 
-// Compare type 1 keeps differences not 0, 2 below 0, 3 above 0, anything else every row. In carton
-// mode the result holds its rows itself and takes local changes that are never written back.
+// One row per goods, grade, colour, length and size name that either total holds a quantity of, the
+// size names those of vGoodsSize. Compare type 1 keeps differences not 0, 2 below 0, 3 above 0,
+// anything else every row. In carton mode the result holds its rows itself and takes local changes
+// that are never written back.
+Recordset GetTotalsCompareData(const std::string& sourceTotal, const std::string& targetTotal,
+                               std::string_view sourceCaption, std::string_view targetCaption, int compareType,
+                               int mode);
+
+// The same result from two tables of size rows (Goods_No, Grade, ColorID, Long, Size, Quantity), as
+// SizeColumnsToRows makes them.
 Recordset GetCompareData(const std::string& sourceTotal, const std::string& targetTotal,
                          std::string_view sourceCaption, std::string_view targetCaption, int compareType, int mode);
 

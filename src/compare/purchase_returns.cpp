@@ -1,5 +1,5 @@
-// See purchase_returns.hpp. The returns go through a scratch table of their own, turned into size
-// rows and dropped at once.
+// See purchase_returns.hpp. The returns are totalled in a scratch table of their own, their
+// quantities checked as the target total's are, added to the target total and dropped at once.
 #include "compare/purchase_returns.hpp"
 
 #include "compare/size_lists.hpp"
@@ -16,18 +16,18 @@ void GetWareReturnData(std::string_view purchaseId, const std::string& targetTot
         step = 1;
         std::string returns = frame::NewScratchTableName(true);
         step = 2;
-        frame::Run("SELECT B.Goods_No, CAST('' AS VarChar(10)) AS Grade, C.ColorID, C.Long"
-                   ", SPACE(10) AS Size,CAST(NULL AS Numeric(9,0)) AS Quantity " +
-                   NegatedSumList() + " INTO " + returns +
+        const std::int16_t sizeCount = frame::GetSizeCount(1);
+        frame::Run("SELECT B.Goods_No, CAST('' AS VarChar(10)) AS Grade, C.ColorID, C.Long" + NegatedSumList(sizeCount) +
+                   " INTO " + returns +
                    " FROM PuReturn A INNER JOIN PuReturnGoods B ON A.PuReturnID = B.PuReturnID"
                    " INNER JOIN PuReturnDetail C ON B.PuReturnGoodsID = C.PuReturnGoodsID"
                    " WHERE A.Posted = 1 AND A.Purchase_ID = " + frame::Quoted(purchaseId) +
                    " GROUP BY B.Goods_No, C.ColorID, C.Long");
         step = 3;
-        frame::SizeColumnsToRows(returns);
+        frame::CheckSizeQuantities(returns, sizeCount);
         step = 4;
-        frame::Run("INSERT INTO " + targetTotal + " (Goods_No, Grade, ColorID, Long, Size, Quantity)"
-                   " SELECT Goods_No, Grade, ColorID, Long, Size, Quantity FROM " + returns);
+        const std::string sizes = frame::SizeColumnList({.count = sizeCount});
+        frame::Run("INSERT INTO " + targetTotal + " (Goods_No, Grade, ColorID, Long" + sizes + ") SELECT Goods_No, Grade, ColorID, Long" + sizes + " FROM " + returns);
         step = 5;
         frame::DropTable(returns);
     });

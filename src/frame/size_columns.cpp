@@ -2,7 +2,8 @@
 // statements whatever the number of slots: the new table's shape, one INSERT of every slot's rows
 // (slot by slot, each in the source's order), the size names, the old table dropped. The
 // quantities of T must fit NUMERIC(6,0) (larger ones are refused with the conversion's overflow
-// error) and those of the new table NUMERIC(9,0).
+// error) and those of the new table NUMERIC(9,0). CheckSizeQuantities applies the same conversion
+// to every quantity without writing a row.
 #include "frame/size_columns.hpp"
 
 #include <cctype>
@@ -18,6 +19,9 @@ namespace vamrules::frame {
 namespace {
 
 std::string slot(int i) { return "S" + std::to_string(i); }
+
+// The conversion a size quantity goes through on its way into a size row.
+std::string sizeRowQuantity(const std::string& column) { return "CAST(" + column + " AS NUMERIC(6,0))"; }
 
 int slotCount(std::int16_t count) { return count != 0 ? count : GetSizeCount(1); }
 
@@ -127,7 +131,7 @@ void SizeColumnsToRows(std::string& table) {
     for (const std::string& column : extras) extraList += "," + column;
     std::string slotRows;
     for (int i = 1; i <= n; ++i) {
-        const std::string si = slot(i), quantity = "CAST(" + si + " AS NUMERIC(6,0))";
+        const std::string si = slot(i), quantity = sizeRowQuantity(si);
         slotRows += (i > 1 ? " UNION ALL " : "") + std::string("SELECT Goods_No, ColorId, '") + si + "' AS [Size], " + quantity +
                     extraList + " FROM " + source + " WHERE (ISNULL(" + quantity + ",0) <> 0)";
     }
@@ -139,6 +143,16 @@ void SizeColumnsToRows(std::string& table) {
     Run("p_DropTable " + source);
     ForgetScratchTable(source);
     table = target;
+}
+
+void CheckSizeQuantities(const std::string& table, std::int16_t count) {
+    const std::string checked = CheckedName(table, "scratch table");
+    const int n = slotCount(count);
+    if (n == 0) return;
+    // Each aggregate converts its column in every row, so no quantity escapes the conversion.
+    std::string maxima;
+    for (int i = 1; i <= n; ++i) maxima += (i > 1 ? ",MAX(" : "MAX(") + sizeRowQuantity(slot(i)) + ")";
+    Query("SELECT " + maxima + " FROM " + checked);
 }
 
 }  // namespace vamrules::frame

@@ -1,7 +1,7 @@
 // Size columns S1 ... Sn: one quantity column per size slot, n read from the database through the
 // procedure GetSizeCount on every use (never cached). The list routines write the column lists
 // that nearly every statement carries; SizeColumnsToRows turns a scratch table with size columns
-// into one row per size name.
+// into one row per size name, and CheckSizeQuantities asks only whether its quantities would fit.
 #pragma once
 
 #include <cstdint>
@@ -43,5 +43,10 @@ bool IsSizeColumn(std::string_view name);
 // name in vGoodsSize, drops the old table and hands the new name back in `table`. An empty table
 // is left as it is, name unchanged.
 void SizeColumnsToRows(std::string& table);
+
+// Raises the overflow error SizeColumnsToRows would raise for `table` (a size quantity that does not
+// fit NUMERIC(6,0)), reading every row and changing nothing; the table carries S1 ... Sn (`count`:
+// n, 0 to read it through GetSizeCount).
+void CheckSizeQuantities(const std::string& table, std::int16_t count = 0);
 
 }  // namespace vamrules::frame
