@@ -27,7 +27,9 @@ const char* const kIntegerLiterals[] = {"0", "1", "2", "-3", "7", "100000", "200
 const char* const kExactColumns[] = {"N", "M", "N"};
 const char* const kExactLiterals[] = {"0.5", "11.25", "1.005", "0.1", "-2.75", "999.5"};
 const char* const kTextColumns[] = {"V", "W", "C", "V"};
-const char* const kTextLiterals[] = {"'abc'", "'ABC  '", "''", "' x'", "'W01'", "'w01 '", "N'货品 '", "'a b'", "'  '"};
+// Punctuation and digits side by side sort as the server sorts them: blanks, punctuation, digits, letters.
+const char* const kTextLiterals[] = {"'abc'", "'ABC  '", "''",         "' x'",  "'W01'", "'w01 '", "N'货品 '", "'a b'",
+                                     "'  '",  "'10:30:00'", "'100000.00'", "'a-b'", "'A_C'", "'#1 '"};
 const char* const kPatterns[] = {"'a%'", "'A_C'", "'%b%'", "'W01'", "'[a-b]%'", "'abc '", "'_'", "'%'", "'% '", "'w0_'"};
 const char* const kDates[] = {"'2024-01-31'", "'2024-02-29 10:30'", "'1999-12-31 23:59:59'", "'2024/1/1'"};
 const char* const kComparisons[] = {"=", "<>", "<", ">", "<=", ">="};
@@ -120,9 +122,13 @@ std::string StatementGenerator::exact(int depth, const std::string& table) {
 }
 
 std::string StatementGenerator::text(int depth, const std::string& table) {
-    const int choice = depth <= 0 ? below(2) : below(12);
+    const int choice = depth <= 0 ? below(2) : below(14);
     switch (choice) {
         case 0: return column(kTextColumns, std::size(kTextColumns), table);
+        case 12:
+            return "CONVERT(VARCHAR(" + std::string(pick({"10", "30"})) + "), " + date(depth - 1, table) + ", " + pick(kDateStyles) + ")";
+        case 13:  // a column: SQLite holds it exactly
+            return "CONVERT(VARCHAR(20), " + column(kExactColumns, std::size(kExactColumns), table) + ", " + pick({"0", "1", "2"}) + ")";
         case 1: return pick(kTextLiterals);
         case 2: return "(" + text(depth - 1, table) + " + " + text(depth - 1, table) + ")";
         case 3: return std::string(pick({"UPPER(", "LOWER(", "LTRIM(", "RTRIM("})) + text(depth - 1, table) + ")";
