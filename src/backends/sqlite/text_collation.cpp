@@ -12,6 +12,7 @@
 
 #include "backends/sqlite/sqlite_error.hpp"
 #include "backends/sqlite/statement.hpp"
+#include "vamrules/error.hpp"
 
 namespace vamrules::sqlite {
 namespace {
@@ -73,16 +74,24 @@ void rebuildTextIndexes(sqlite3* db) { execSql(db, "REINDEX tsql"); }
 void rebuildTextIndexesIfOlder(sqlite3* db) {
     const char* file = sqlite3_db_filename(db, "main");
     if (!file || !*file || userVersion(db) >= kTextOrder) return;  // in memory, or in this order
-    execSql(db, "BEGIN IMMEDIATE");
     try {
-        if (userVersion(db) < kTextOrder) {  // another connection may have done it meanwhile
-            rebuildTextIndexes(db);
-            execSql(db, ("PRAGMA user_version = " + std::to_string(kTextOrder)).c_str());
+        execSql(db, "BEGIN IMMEDIATE");
+        try {
+            if (userVersion(db) < kTextOrder) {  // another connection may have done it meanwhile
+                rebuildTextIndexes(db);
+                execSql(db, ("PRAGMA user_version = " + std::to_string(kTextOrder)).c_str());
+            }
+            execSql(db, "COMMIT");
+        } catch (const Error&) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
         }
-        execSql(db, "COMMIT");
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+    } catch (const Error& e) {  // a file that cannot be written, or is held by another writer too long
+        throw Error(e.number(),
+                    "The text indexes of '" + std::string(file) +
+                        "', written by an earlier release, must be rebuilt before it is read, and that failed: " +
+                        e.description(),
+                    e.source());
     }
 }
 
