@@ -212,8 +212,10 @@ std::string StatementGenerator::next() {
         case 4:
             return "SELECT COUNT(*), COUNT(DISTINCT " + text(depth) + ") FROM D WHERE " + condition(depth - 1);
         case 5: return "SELECT COUNT(*) FROM (SELECT X FROM (SELECT " + text(depth) + " AS X FROM D) P GROUP BY X) Q";
-        case 6:
-            return "SELECT COUNT(*) FROM (SELECT " + text(depth) + " AS X FROM D UNION SELECT " + text(depth) + " FROM D) Q";
+        case 6: {
+            const char* op = pick({" UNION ", " UNION ", " EXCEPT ", " INTERSECT "});
+            return "SELECT COUNT(*) FROM (SELECT " + text(depth) + " AS X FROM D" + op + "SELECT " + text(depth) + " FROM D) Q";
+        }
         case 7:
             return "SELECT COUNT(*) FROM D A INNER JOIN D B ON " + text(depth - 1, "A") + " = " + text(depth - 1, "B");
         default: {
