@@ -122,7 +122,10 @@ std::string StatementGenerator::exact(int depth, const std::string& table) {
 }
 
 std::string StatementGenerator::text(int depth, const std::string& table) {
-    const int choice = depth <= 0 ? below(2) : below(14);
+    // Text made by CONVERT (punctuated: '10:30:00', '100000.00') is sorted, grouped and matched; in
+    // a condition it is never equal to a literal, and an AND that SQLite then leaves early may hold
+    // arithmetic that PostgreSQL evaluates and finds to overflow (which the server leaves undecided).
+    const int choice = depth <= 0 ? below(2) : below(conditions_ > 0 ? 12 : 14);
     switch (choice) {
         case 0: return column(kTextColumns, std::size(kTextColumns), table);
         case 12:
@@ -150,16 +153,24 @@ std::string StatementGenerator::date(int depth, const std::string& table) {
 }
 
 std::string StatementGenerator::condition(int depth, const std::string& table) {
+    // A text condition's subject reads a column near the leaves: PostgreSQL first folds a condition of
+    // literals alone and skips the rest of an AND or OR that no longer matters, which SQLite evaluates
+    // (an overflow there is an error on one engine only, which the server leaves undecided).
+    const auto subject = [&] { return depth <= 1 ? column(kTextColumns, std::size(kTextColumns), table) : text(depth - 1, table); };
+    struct Inside {
+        int& count;
+        explicit Inside(int& c) : count(++c) {}
+        ~Inside() { --count; }
+    } inside(conditions_);
     const int choice = depth <= 0 ? below(4) : below(12);
     switch (choice) {
         case 0: return integer(depth - 1, table) + " " + pick(kComparisons) + " " + integer(depth - 1, table);
-        case 1: return text(depth - 1, table) + " " + pick(kComparisons) + " " + text(depth - 1, table);
+        case 1: return subject() + " " + pick(kComparisons) + " " + text(depth - 1, table);
         case 2: return exact(depth - 1, table) + " " + pick(kComparisons) + " " + exact(depth - 1, table);
         case 3: return date(depth - 1, table) + " " + pick(kComparisons) + " " + pick(kDates);
-        case 4: return text(depth - 1, table) + (below(2) ? " LIKE " : " NOT LIKE ") + pick(kPatterns);
-        case 5: return text(depth - 1, table) + (below(2) ? " IN (" : " NOT IN (") + pick(kTextLiterals) + ", " +
-                       pick(kTextLiterals) + ")";
-        case 6: return text(depth - 1, table) + " BETWEEN " + pick(kTextLiterals) + " AND " + pick(kTextLiterals);
+        case 4: return subject() + (below(2) ? " LIKE " : " NOT LIKE ") + pick(kPatterns);
+        case 5: return subject() + (below(2) ? " IN (" : " NOT IN (") + pick(kTextLiterals) + ", " + pick(kTextLiterals) + ")";
+        case 6: return subject() + " BETWEEN " + pick(kTextLiterals) + " AND " + pick(kTextLiterals);
         case 7: return expression(static_cast<Kind>(below(4)), depth - 1, table) + (below(2) ? " IS NULL" : " IS NOT NULL");
         case 8: return "NOT (" + condition(depth - 1, table) + ")";
         case 9: return "(" + condition(depth - 1, table) + " AND " + condition(depth - 1, table) + ")";
