@@ -4,6 +4,19 @@
 -- (Name VARCHAR(50) NOT NULL PRIMARY KEY, Data VARCHAR(255) NULL); names compare as the server's
 -- default collation does, without case and trailing blanks.
 
+-- Codes compare as the adapter compares text: without regard to case (the collation "tsql") and to
+-- trailing blanks. vr_same_text compares two values; vr_is_code looks a column up by a code, first
+-- as the range from the code to the code followed by '!' (the code followed by blanks sorts within
+-- it), which the column's index serves, then exactly. Both are single SQL expressions, which
+-- PostgreSQL writes into the calling statement, so the planner sees the column itself.
+CREATE OR REPLACE FUNCTION vr_same_text(a text, b text) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$
+  SELECT rtrim(a) = rtrim(b) COLLATE "tsql"
+$$;
+
+CREATE OR REPLACE FUNCTION vr_is_code(col text, code text) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$
+  SELECT col >= rtrim(code) COLLATE "tsql" AND col < rtrim(code) || '!' COLLATE "tsql" AND rtrim(col) = rtrim(code) COLLATE "tsql"
+$$;
+
 -- @SizeCount: the number of size columns, the integer kept under SysOption 'SizeCount'.
 -- @Posted is accepted for the callers' sake; every bill kind has the same columns here.
 CREATE OR REPLACE FUNCTION getsizecount(INOUT sizecount smallint DEFAULT NULL, posted integer DEFAULT NULL)

@@ -8,7 +8,8 @@
 -- list of quoted types, as 'A' or 'A','B'; a bare text is one type); a Null argument, or a blank
 -- @OrderType, does not restrict. Each type goes back into the statement quoted afresh, so the
 -- argument is data whatever it holds. "##" scratch names are the session's TEMP tables under the lower-case name, as the
--- adapter prints them; the comments give the names as written and the T-SQL types.
+-- adapter prints them; the comments give the names as written and the T-SQL types. Codes compare
+-- without regard to case and trailing blanks (vr_same_text, vr_is_code).
 CREATE OR REPLACE FUNCTION p_getorderowedata(customer_id text DEFAULT NULL, goodstable text DEFAULT NULL,
                                              datatable text DEFAULT NULL, orderid text DEFAULT NULL,
                                              ordertype text DEFAULT NULL)
@@ -35,10 +36,9 @@ BEGIN
       CASE WHEN goodstable COLLATE "C" !~ '^#{0,2}[A-Za-z_][A-Za-z0-9_]*$' THEN goodstable ELSE datatable END
       USING ERRCODE = 'T0005';
   END IF;
-  qualified := format('(SELECT o.orderid FROM orders o WHERE o.orderid = %L', orderid);
+  qualified := format('(SELECT rtrim(o.orderid) FROM orders o WHERE vr_is_code(o.orderid, %L)', orderid);
   IF customer_id IS NOT NULL THEN
-    qualified := qualified || format(' AND rtrim(coalesce(o.customer_id, %L)) = rtrim(%L) COLLATE "tsql"', '',
-                                     btrim(customer_id, ' '));
+    qualified := qualified || format(' AND vr_same_text(coalesce(o.customer_id, %L), %L)', '', btrim(customer_id, ' '));
   END IF;
   IF typelist <> '' THEN
     IF left(typelist, 1) <> '''' THEN
@@ -62,19 +62,23 @@ BEGIN
     ordered := ordered || format(', coalesce(c.s%s, 0) AS s%s', k, k);
     picked := picked || format(', -coalesce(c.s%s, 0) AS s%s', k, k);
   END LOOP;
-  listed := format(' AND b.goods_no IN (SELECT g.goods_no FROM %I g)', goods);
+  listed := format(' AND rtrim(b.goods_no) COLLATE "tsql" IN (SELECT rtrim(g.goods_no) FROM %I g)', goods);
   EXECUTE format(
     'CREATE TEMP TABLE %I AS SELECT goods_no, colorid, long%s FROM ('
-    ' SELECT b.goods_no, c.colorid, c.long%s FROM orders a JOIN ordergoods b ON a.orderid = b.orderid'
-    ' JOIN orderdetail c ON b.ordergoodsid = c.ordergoodsid'
-    ' WHERE a.orderid IN %s%s'
-    ' UNION ALL SELECT b.goods_no, c.colorid, c.long%s FROM sorting a JOIN sortinggoods b ON a.sortingid = b.sortingid'
-    ' JOIN sortingdetail c ON b.sortinggoodsid = c.sortinggoodsid'
-    ' WHERE a.orderid IN %s%s'
-    ' UNION ALL SELECT b.goods_no, c.colorid, c.long%s FROM delivery a JOIN deliverygoods b ON a.deliveryid = b.deliveryid'
-    ' JOIN deliverydetail c ON b.deliverygoodsid = c.deliverygoodsid'
-    ' WHERE a.orderid IN %s%s'
-    ' AND NOT EXISTS (SELECT 1 FROM sorting s WHERE s.sortingid = a.sortingid AND s.orderid = a.orderid)'
+    ' SELECT rtrim(b.goods_no) AS goods_no, rtrim(c.colorid) AS colorid, rtrim(c.long) AS long%s'
+    ' FROM orders a JOIN ordergoods b ON vr_same_text(a.orderid, b.orderid)'
+    ' JOIN orderdetail c ON vr_same_text(b.ordergoodsid, c.ordergoodsid)'
+    ' WHERE rtrim(a.orderid) COLLATE "tsql" IN %s%s'
+    ' UNION ALL SELECT rtrim(b.goods_no), rtrim(c.colorid), rtrim(c.long)%s'
+    ' FROM sorting a JOIN sortinggoods b ON vr_same_text(a.sortingid, b.sortingid)'
+    ' JOIN sortingdetail c ON vr_same_text(b.sortinggoodsid, c.sortinggoodsid)'
+    ' WHERE rtrim(a.orderid) COLLATE "tsql" IN %s%s'
+    ' UNION ALL SELECT rtrim(b.goods_no), rtrim(c.colorid), rtrim(c.long)%s'
+    ' FROM delivery a JOIN deliverygoods b ON vr_same_text(a.deliveryid, b.deliveryid)'
+    ' JOIN deliverydetail c ON vr_same_text(b.deliverygoodsid, c.deliverygoodsid)'
+    ' WHERE rtrim(a.orderid) COLLATE "tsql" IN %s%s'
+    ' AND NOT EXISTS (SELECT 1 FROM sorting s WHERE vr_same_text(s.sortingid, a.sortingid)'
+    ' AND vr_same_text(s.orderid, a.orderid))'
     ') x GROUP BY goods_no, colorid, long',
     target, sums, ordered, qualified, listed, picked, qualified, listed, picked, qualified, listed);
   EXECUTE format('COMMENT ON TABLE %I IS %L', target, datatable);

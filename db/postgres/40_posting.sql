@@ -2,6 +2,7 @@
 -- src/backends/sqlite/procedures_posting.cpp). "##" scratch names are the session's TEMP tables
 -- under the lower-case name, as the adapter prints them; other names are tables of the schema.
 -- Column comments give the names as written and their T-SQL types, which the adapter's catalog reads.
+-- Codes compare without regard to case and trailing blanks (vr_same_text, vr_is_code).
 
 -- Checks a table name as hosts write it ('#'/'##' prefix allowed) and gives the stored name.
 CREATE OR REPLACE FUNCTION vr_posting_table(procname text, paramname text, given text)
@@ -48,9 +49,9 @@ BEGIN
   END LOOP;
   PERFORM vr_posting_make_table(datatable, target, format(
     'SELECT b.goods_no, b.grade, b.dpprice, b.unitprice, b.discount, c.colorid, v.color, c.long%s'
-    ' FROM ordergoods b JOIN orderdetail c ON b.ordergoodsid = c.ordergoodsid'
-    ' LEFT JOIN vgoodscolor v ON v.goods_no = b.goods_no AND v.colorid = c.colorid'
-    ' WHERE b.orderid = %L AND b.goods_no IN (SELECT g.goods_no FROM %I g)',
+    ' FROM ordergoods b JOIN orderdetail c ON vr_same_text(b.ordergoodsid, c.ordergoodsid)'
+    ' LEFT JOIN vgoodscolor v ON vr_same_text(v.goods_no, b.goods_no) AND vr_same_text(v.colorid, c.colorid)'
+    ' WHERE vr_is_code(b.orderid, %L) AND rtrim(b.goods_no) COLLATE "tsql" IN (SELECT rtrim(g.goods_no) FROM %I g)',
     sizes, coalesce(orderid, ''), goods), columns);
 END $$;
 
@@ -86,26 +87,34 @@ BEGIN
     columns := columns || format(E'S%s\tINT', k);
   END LOOP;
   columns := columns || E'Quantity\tINT'::text;
-  movements := format('SELECT a.warehouse_no, a.goods_no, a.grade, b.colorid, b.long%s'
-                      ' FROM stock a JOIN stockdetail b ON a.stockcode = b.stockcode', onhand)
-    || format(' UNION ALL SELECT h.warehouse_no, g.goods_no, g.grade, d.colorid, d.long%s FROM sorting h'
-              ' JOIN sortinggoods g ON h.sortingid = g.sortingid JOIN sortingdetail d ON g.sortinggoodsid = d.sortinggoodsid'
-              ' WHERE coalesce(h.posted, 0) = 0 AND h.sortingid <> %L', reserved, coalesce(sortingid, ''))
-    || format(' UNION ALL SELECT h.warehouse_no, g.goods_no, g.grade, d.colorid, d.long%s FROM applyout h'
-              ' JOIN applyoutgoods g ON h.applyoutid = g.applyoutid JOIN applyoutdetail d ON g.applyoutgoodsid = d.applyoutgoodsid'
-              ' WHERE coalesce(h.posted, 0) = 0 AND h.applyoutid <> %L', reserved, coalesce(applyoutid, ''))
-    || format(' UNION ALL SELECT h.toutwarehouse_no, g.goods_no, g.grade, d.colorid, d.long%s FROM wareloadoutcarton h'
-              ' JOIN wareloadoutcartongoods g ON h.wareloadoutcartonid = g.wareloadoutcartonid'
-              ' JOIN wareloadoutcartondetail d ON g.wareloadoutcartongoodsid = d.wareloadoutcartongoodsid'
-              ' WHERE coalesce(h.posted, 0) = 0 AND h.wareloadoutcartonid <> %L', reserved, coalesce(wareloadoutid, ''));
-  IF coalesce(warehouse_no, '') <> '' THEN filter := filter || format(' AND warehouse_no = %L', warehouse_no); END IF;
+  -- The keys without trailing blanks, so that the grouping below ignores them as the server's does.
+  movements := format('SELECT rtrim(a.warehouse_no) AS warehouse_no, rtrim(a.goods_no) AS goods_no,'
+                      ' rtrim(a.grade) AS grade, rtrim(b.colorid) AS colorid, rtrim(b.long) AS long%s'
+                      ' FROM stock a JOIN stockdetail b ON vr_same_text(a.stockcode, b.stockcode)', onhand)
+    || format(' UNION ALL SELECT rtrim(h.warehouse_no), rtrim(g.goods_no), rtrim(g.grade), rtrim(d.colorid), rtrim(d.long)%s'
+              ' FROM sorting h JOIN sortinggoods g ON vr_same_text(h.sortingid, g.sortingid)'
+              ' JOIN sortingdetail d ON vr_same_text(g.sortinggoodsid, d.sortinggoodsid)'
+              ' WHERE coalesce(h.posted, 0) = 0 AND NOT vr_same_text(h.sortingid, %L)', reserved, coalesce(sortingid, ''))
+    || format(' UNION ALL SELECT rtrim(h.warehouse_no), rtrim(g.goods_no), rtrim(g.grade), rtrim(d.colorid), rtrim(d.long)%s'
+              ' FROM applyout h JOIN applyoutgoods g ON vr_same_text(h.applyoutid, g.applyoutid)'
+              ' JOIN applyoutdetail d ON vr_same_text(g.applyoutgoodsid, d.applyoutgoodsid)'
+              ' WHERE coalesce(h.posted, 0) = 0 AND NOT vr_same_text(h.applyoutid, %L)', reserved, coalesce(applyoutid, ''))
+    || format(' UNION ALL SELECT rtrim(h.toutwarehouse_no), rtrim(g.goods_no), rtrim(g.grade), rtrim(d.colorid), rtrim(d.long)%s'
+              ' FROM wareloadoutcarton h'
+              ' JOIN wareloadoutcartongoods g ON vr_same_text(h.wareloadoutcartonid, g.wareloadoutcartonid)'
+              ' JOIN wareloadoutcartondetail d ON vr_same_text(g.wareloadoutcartongoodsid, d.wareloadoutcartongoodsid)'
+              ' WHERE coalesce(h.posted, 0) = 0 AND NOT vr_same_text(h.wareloadoutcartonid, %L)',
+              reserved, coalesce(wareloadoutid, ''));
+  IF rtrim(coalesce(warehouse_no, '')) <> '' THEN
+    filter := filter || format(' AND vr_same_text(warehouse_no, %L)', warehouse_no);
+  END IF;
   IF coalesce(warehousetable, '') <> '' THEN
-    filter := filter || format(' AND warehouse_no IN (SELECT t.warehouse_no FROM %I t)',
+    filter := filter || format(' AND warehouse_no COLLATE "tsql" IN (SELECT rtrim(t.warehouse_no) FROM %I t)',
                                vr_posting_table('p_GetUsableStock', '@WarehouseTable', warehousetable));
   END IF;
-  IF coalesce(goods_no, '') <> '' THEN filter := filter || format(' AND goods_no = %L', goods_no); END IF;
+  IF rtrim(coalesce(goods_no, '')) <> '' THEN filter := filter || format(' AND vr_same_text(goods_no, %L)', goods_no); END IF;
   IF coalesce(goodstable, '') <> '' THEN
-    filter := filter || format(' AND goods_no IN (SELECT t.goods_no FROM %I t)',
+    filter := filter || format(' AND goods_no COLLATE "tsql" IN (SELECT rtrim(t.goods_no) FROM %I t)',
                                vr_posting_table('p_GetUsableStock', '@GoodsTable', goodstable));
   END IF;
   PERFORM vr_posting_make_table(datatable, target, format(
@@ -119,12 +128,12 @@ END $$;
 CREATE OR REPLACE FUNCTION vr_subscription_balance(customer text, upto text, company text)
 RETURNS numeric LANGUAGE plpgsql STABLE AS $$
 BEGIN
-  IF NOT EXISTS (SELECT 1 FROM customer c WHERE c.customer_id = vr_subscription_balance.customer) THEN
+  IF NOT EXISTS (SELECT 1 FROM customer c WHERE vr_is_code(c.customer_id, vr_subscription_balance.customer)) THEN
     RETURN NULL;
   END IF;
   RETURN (SELECT coalesce(sum(s.amount), 0) FROM subscription s
-          WHERE s.customer_id = vr_subscription_balance.customer AND s.subscription_date < CAST(upto AS date) + 1
-            AND (coalesce(company, '') = '' OR s.company_id = company));
+          WHERE vr_is_code(s.customer_id, vr_subscription_balance.customer) AND s.subscription_date < CAST(upto AS date) + 1
+            AND (rtrim(coalesce(company, '')) = '' OR vr_same_text(s.company_id, company)));
 END $$;
 
 -- p_GetSubscriptionBalance (@Customer_ID, @Company_ID, @Date, @SubscriptionBalance output).
@@ -144,7 +153,7 @@ CREATE OR REPLACE FUNCTION p_getusablesubscriptionbalance(customer_id text DEFAU
 LANGUAGE plpgsql AS $$
 BEGIN
   usablesubscriptionbalance := vr_subscription_balance(customer_id, "date", '') - (
-    SELECT coalesce(sum(g.quantity * g.unitprice), 0) FROM sorting h JOIN sortinggoods g ON h.sortingid = g.sortingid
-    WHERE h.customer_id = p_getusablesubscriptionbalance.customer_id AND coalesce(h.posted, 0) = 0
-      AND h.sortingid <> coalesce(p_getusablesubscriptionbalance.sortingid, ''));
+    SELECT coalesce(sum(g.quantity * g.unitprice), 0) FROM sorting h JOIN sortinggoods g ON vr_same_text(h.sortingid, g.sortingid)
+    WHERE vr_is_code(h.customer_id, p_getusablesubscriptionbalance.customer_id) AND coalesce(h.posted, 0) = 0
+      AND NOT vr_same_text(h.sortingid, coalesce(p_getusablesubscriptionbalance.sortingid, '')));
 END $$;

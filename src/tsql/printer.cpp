@@ -426,15 +426,22 @@ Printer::QueryText Printer::query(const Query& q, const Scope* outer, const std:
     // UNION, EXCEPT and INTERSECT compare rows as DISTINCT does.
     const bool deduplicated = std::any_of(q.ops.begin(), q.ops.end(), [](SetOp op) { return op != SetOp::UnionAll; });
     const bool unionOnly = std::all_of(q.ops.begin(), q.ops.end(), [](SetOp op) { return op == SetOp::Union; });
+    const bool matched = std::any_of(q.ops.begin(), q.ops.end(), [](SetOp op) { return op == SetOp::Except || op == SetOp::Intersect; });
     const bool distinctOfAll = unionOnly && unionAsDistinct();
+    const SetRows rows = matched ? SetRows::Matched : deduplicated ? SetRows::Distinct : SetRows::All;
+    // INTERSECT binds tighter than UNION and EXCEPT (a UNION b INTERSECT c is a UNION (b INTERSECT c)),
+    // which an engine reading them from left to right does not know: each run of INTERSECTs among
+    // other operators becomes a derived table of its own.
+    const bool mixed = matched && std::any_of(q.ops.begin(), q.ops.end(), [](SetOp op) { return op != SetOp::Intersect; });
+    std::vector<std::string> terms;
+    std::vector<SetOp> termOps;
+    std::vector<bool> intersected;
     for (std::size_t i = 0; i < q.selects.size(); ++i) {
-        QueryText part = select(q.selects[i], outer, targets, nullptr, q.selects[i].top != nullptr, deduplicated);
+        QueryText part = select(q.selects[i], outer, targets, nullptr, q.selects[i].top != nullptr, rows);
         result.columnsKnown = result.columnsKnown && part.columnsKnown;
         if (i == 0) {
             result.columns = part.columns;
         } else {
-            static constexpr const char* kOps[] = {" UNION ALL ", " UNION ", " EXCEPT ", " INTERSECT "};
-            result.sql += distinctOfAll ? kOps[0] : kOps[static_cast<int>(q.ops[i - 1])];
             for (std::size_t c = 0; c < result.columns.size() && c < part.columns.size(); ++c) {
                 SqlType& merged = result.columns[c].type;
                 const SqlType& other = part.columns[c].type;
@@ -442,7 +449,20 @@ Printer::QueryText Printer::query(const Query& q, const Scope* outer, const std:
                 if (result.columns[c].baseTable != part.columns[c].baseTable) result.columns[c].baseTable.clear();
             }
         }
-        result.sql += part.sql;
+        if (i > 0 && q.ops[i - 1] == SetOp::Intersect) {
+            terms.back() += " INTERSECT " + part.sql;
+            intersected.back() = true;
+        } else {
+            if (i > 0) termOps.push_back(distinctOfAll ? SetOp::UnionAll : q.ops[i - 1]);
+            terms.push_back(std::move(part.sql));
+            intersected.push_back(false);
+        }
+    }
+    static constexpr const char* kOps[] = {" UNION ALL ", " UNION ", " EXCEPT ", " INTERSECT "};
+    for (std::size_t t = 0; t < terms.size(); ++t) {
+        if (t > 0) result.sql += kOps[static_cast<int>(termOps[t - 1])];
+        result.sql += mixed && intersected[t] ? "SELECT * FROM (" + terms[t] + ") AS \"tsql_intersect" + std::to_string(t) + "\""
+                                              : terms[t];
     }
     if (distinctOfAll) result.sql = "SELECT DISTINCT * FROM (" + result.sql + ") AS \"tsql_union\"";
     if (!q.orderBy.empty()) result.sql += orderBy(q.orderBy, Scope{}, result.columns, true);
@@ -450,7 +470,7 @@ Printer::QueryText Printer::query(const Query& q, const Scope* outer, const std:
 }
 
 Printer::QueryText Printer::select(const Select& s, const Scope* outer, const std::vector<SqlType>* targets,
-                                   const std::vector<OrderItem>* order, bool limitInside, bool deduplicated) {
+                                   const std::vector<OrderItem>* order, bool limitInside, SetRows rows) {
     if (s.topPercent) unsupported("TOP ... PERCENT", s.position);
     if (s.withTies) unsupported("TOP ... WITH TIES", s.position);
     Scope scope;
@@ -489,7 +509,10 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
         OutputColumn column{name, typed.type, typed.baseTable};
         std::string text = typed.sql;
         if (targets && index < targets->size()) text = assign(typed, (*targets)[index]);
-        if ((s.distinct || deduplicated) && comparesAsText(typed.type)) {
+        if (rows == SetRows::Matched && comparesAsText(typed.type)) {
+            text = setOperand(Typed{text, typed.type, {}, {}});
+            itemValues.back().sql = text;
+        } else if ((s.distinct || rows == SetRows::Distinct) && comparesAsText(typed.type)) {
             text = compared(Typed{text, typed.type, {}, {}});
             itemValues.back().sql = text;  // ORDER BY of a DISTINCT names the item as it stands
         }

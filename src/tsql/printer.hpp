@@ -142,6 +142,9 @@ protected:
     virtual std::string viewTypes(const std::vector<OutputColumn>&) { return {}; }
     // a UNION b UNION c printed as SELECT DISTINCT * FROM (a UNION ALL b UNION ALL c).
     virtual bool unionAsDistinct() const { return false; }
+    // A text value of the rows of a compound with EXCEPT or INTERSECT, which the engine matches and
+    // keeps once: as compared, unless the engine needs more.
+    virtual std::string setOperand(const Typed& value) const { return compared(value); }
     // What follows an ORDER BY key so that NULL sorts as the lowest value, as on the server.
     virtual std::string nullsOrder(bool /*descending*/) const { return {}; }
     // subject [NOT] LIKE pattern [ESCAPE escape]; escape is empty when none was given.
@@ -218,6 +221,9 @@ protected:
     std::vector<std::pair<std::string, std::string>> groupedColumns_;
 
 private:
+    // How a select of a compound gives its text values: as they are; as compared (UNION, whose rows
+    // are kept once); or as setOperand gives them (a compound with EXCEPT or INTERSECT).
+    enum class SetRows { All, Distinct, Matched };
     Typed column(const Expr& expr, const Scope& scope);
     Typed binaryExpression(const Expr& expr, const Scope& scope);
     Typed comparison(const std::string& op, Typed left, Typed right);
@@ -226,7 +232,7 @@ private:
     Typed styledConversion(const Expr& cast, const Scope& scope);
     Typed functionCall(const Expr& expr, const Scope& scope);
     QueryText select(const Select& s, const Scope* outer, const std::vector<SqlType>* targets,
-                     const std::vector<OrderItem>* orderBy, bool limitInside, bool deduplicated = false);
+                     const std::vector<OrderItem>* orderBy, bool limitInside, SetRows rows = SetRows::All);
     std::string tableRef(const TableRef& ref, Scope& scope);
     // False when a source's columns are unknown: the * is then printed as it stands.
     bool expandStar(const Expr& star, const Scope& scope, std::vector<Typed>& items, std::vector<std::string>& names);

@@ -178,6 +178,8 @@ std::string SqlitePrinter::collate(const std::string& sql) const {
     return (isSimpleTerm(sql) || isStringLiteral(sql) ? sql : "(" + sql + ")") + kCollation;
 }
 
+std::string SqlitePrinter::setOperand(const Typed& value) const { return collate("rtrim(" + value.sql + ")"); }
+
 std::string SqlitePrinter::arithmetic(char op, const Typed& a, const Typed& b, const ArithmeticTyping& typing) {
     const std::string args = a.sql + ", " + b.sql;
     const std::string plain = "(" + a.sql + " " + op + " " + b.sql + ")";

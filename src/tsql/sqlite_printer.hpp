@@ -26,6 +26,9 @@ protected:
     // SQLite 3.40's UNION stores rows that its collation finds equal but whose bytes differ ('a',
     // 'a ') as one key and reports "database disk image is malformed"; DISTINCT looks before it stores.
     bool unionAsDistinct() const override { return true; }
+    // EXCEPT and INTERSECT store and look up rows the same way, and no DISTINCT helps there: their
+    // text values are matched without trailing blanks, so that equal rows differ at most by case.
+    std::string setOperand(const Typed& value) const override;
     std::string arithmetic(char op, const Typed& a, const Typed& b, const ArithmeticTyping& typing) override;
     std::string concatenate(const Typed& a, const Typed& b) override;
     std::string like(const Typed& subject, const Typed& pattern, const std::string& escape, bool negated) override;

@@ -96,6 +96,40 @@ TEST_P(DatabaseWorkTest, BalancesByDateCompanyAndOpenSortingBills) {
     EXPECT_TRUE(presenter->messages()[1].box.text.starts_with("取得可用订金余额失败,请重试!"));
 }
 
+// The database's procedures compare codes as the rest of the system does: a code typed with trailing
+// blanks or in other case finds the rows of the code itself, as an argument and inside a goods or
+// warehouse list.
+TEST_P(DatabaseWorkTest, ProceduresFindCodesTypedWithTrailingBlanksOrInOtherCase) {
+    std::vector<Variant> goods{Variant("YS24T001"), Variant("QL24K001")};
+    std::vector<Variant> typed{Variant("ys24t001 "), Variant("ql24K001  ")};
+    const std::string orderData = "SELECT UPPER(Goods_No), ColorID, Long, S1, S2, S3, S4 FROM ";
+    const std::string exact = calc.GetOrderData("DH00000001", goods);
+    const std::string padded = calc.GetOrderData("dh00000001 ", typed);
+    EXPECT_EQ(rows(orderData + exact + " ORDER BY 1").size(), 2u);
+    EXPECT_EQ(rows(orderData + padded + " ORDER BY 1"), rows(orderData + exact + " ORDER BY 1"));
+
+    const std::string stock = "SELECT UPPER(Warehouse_No), UPPER(Goods_No), SUM(Quantity) FROM ";
+    const std::string grouped = " GROUP BY UPPER(Warehouse_No), UPPER(Goods_No)";
+    calc.GetUsableStock("UsableExact", 0, "W01", "", "YS24T001", "", "PH00000001");
+    calc.GetUsableStock("UsableTyped", 0, "w01 ", "", "ys24t001 ", "", "ph00000001 ");
+    EXPECT_EQ(rows(stock + "UsableExact" + grouped).size(), 1u);
+    EXPECT_EQ(rows(stock + "UsableTyped" + grouped), rows(stock + "UsableExact" + grouped));
+    db->execute("CREATE TABLE TypedPlaces (Warehouse_No VARCHAR(10))\nINSERT INTO TypedPlaces VALUES ('w01 ')\n"
+                "CREATE TABLE TypedGoods (Goods_No VARCHAR(20))\nINSERT INTO TypedGoods VALUES ('Ys24t001  ')");
+    calc.GetUsableStock("UsableListed", 0, "", "TypedPlaces", "", "TypedGoods", "ph00000001");
+    EXPECT_EQ(rows(stock + "UsableListed" + grouped), rows(stock + "UsableExact" + grouped));
+
+    EXPECT_DOUBLE_EQ(balances.GetSubscriptionBalance("k001 ", "2024-03-31", "c01 "), 3800);
+    EXPECT_DOUBLE_EQ(balances.GetUsableSubscriptionBalance("k001  ", "2024-04-30", "ph00000001 "), 4600);
+    EXPECT_TRUE(presenter->messages().empty());
+
+    const std::string owed = "SELECT UPPER(Goods_No), ColorID, Long, S1, S2, S3, S4 FROM ";
+    db->execute("p_GetOrderOweData 'K001', 'TypedGoods', '##OweExact', 'DH00000001', 'A'\n"
+                "p_GetOrderOweData 'k001 ', 'TypedGoods', '##OweTyped', 'dh00000001 ', '''a '''");
+    EXPECT_EQ(rows(owed + "##OweExact ORDER BY 1, 2, 3").size(), 1u);
+    EXPECT_EQ(rows(owed + "##OweTyped ORDER BY 1, 2, 3"), rows(owed + "##OweExact ORDER BY 1, 2, 3"));
+}
+
 // Records the events and changes the goods row as a host's handler may.
 class JoinListener : public UpdateJoinInfoDataEvents {
 public:

@@ -27,7 +27,9 @@ const char* const kIntegerLiterals[] = {"0", "1", "2", "-3", "7", "100000", "200
 const char* const kExactColumns[] = {"N", "M", "N"};
 const char* const kExactLiterals[] = {"0.5", "11.25", "1.005", "0.1", "-2.75", "999.5"};
 const char* const kTextColumns[] = {"V", "W", "C", "V"};
-const char* const kTextLiterals[] = {"'abc'", "'ABC  '", "''", "' x'", "'W01'", "'w01 '", "N'货品 '", "'a b'", "'  '"};
+// Punctuation and digits side by side sort as the server sorts them: blanks, punctuation, digits, letters.
+const char* const kTextLiterals[] = {"'abc'", "'ABC  '", "''",         "' x'",  "'W01'", "'w01 '", "N'货品 '", "'a b'",
+                                     "'  '",  "'10:30:00'", "'100000.00'", "'a-b'", "'A_C'", "'#1 '"};
 const char* const kPatterns[] = {"'a%'", "'A_C'", "'%b%'", "'W01'", "'[a-b]%'", "'abc '", "'_'", "'%'", "'% '", "'w0_'"};
 const char* const kDates[] = {"'2024-01-31'", "'2024-02-29 10:30'", "'1999-12-31 23:59:59'", "'2024/1/1'"};
 const char* const kComparisons[] = {"=", "<>", "<", ">", "<=", ">="};
@@ -123,9 +125,16 @@ std::string StatementGenerator::exact(int depth, const std::string& table) {
 }
 
 std::string StatementGenerator::text(int depth, const std::string& table) {
-    const int choice = depth <= 0 ? below(2) : below(12);
+    // Text made by CONVERT (punctuated: '10:30:00', '100000.00') is sorted, grouped and matched; in
+    // a condition it is never equal to a literal, and an AND that SQLite then leaves early may hold
+    // arithmetic that PostgreSQL evaluates and finds to overflow (which the server leaves undecided).
+    const int choice = depth <= 0 ? below(2) : below(conditions_ > 0 ? 12 : 14);
     switch (choice) {
         case 0: return column(kTextColumns, std::size(kTextColumns), table);
+        case 12:
+            return "CONVERT(VARCHAR(" + std::string(pick({"10", "30"})) + "), " + date(depth - 1, table) + ", " + pick(kDateStyles) + ")";
+        case 13:  // a column: SQLite holds it exactly
+            return "CONVERT(VARCHAR(20), " + column(kExactColumns, std::size(kExactColumns), table) + ", " + pick({"0", "1", "2"}) + ")";
         case 1: return pick(kTextLiterals);
         case 2: return "(" + text(depth - 1, table) + " + " + text(depth - 1, table) + ")";
         case 3: return std::string(pick({"UPPER(", "LOWER(", "LTRIM(", "RTRIM("})) + text(depth - 1, table) + ")";
@@ -147,16 +156,24 @@ std::string StatementGenerator::date(int depth, const std::string& table) {
 }
 
 std::string StatementGenerator::condition(int depth, const std::string& table) {
+    // A text condition's subject reads a column near the leaves: PostgreSQL first folds a condition of
+    // literals alone and skips the rest of an AND or OR that no longer matters, which SQLite evaluates
+    // (an overflow there is an error on one engine only, which the server leaves undecided).
+    const auto subject = [&] { return depth <= 1 ? column(kTextColumns, std::size(kTextColumns), table) : text(depth - 1, table); };
+    struct Inside {
+        int& count;
+        explicit Inside(int& c) : count(++c) {}
+        ~Inside() { --count; }
+    } inside(conditions_);
     const int choice = depth <= 0 ? below(4) : below(12);
     switch (choice) {
         case 0: return integer(depth - 1, table) + " " + pick(kComparisons) + " " + integer(depth - 1, table);
-        case 1: return text(depth - 1, table) + " " + pick(kComparisons) + " " + text(depth - 1, table);
+        case 1: return subject() + " " + pick(kComparisons) + " " + text(depth - 1, table);
         case 2: return exact(depth - 1, table) + " " + pick(kComparisons) + " " + exact(depth - 1, table);
         case 3: return date(depth - 1, table) + " " + pick(kComparisons) + " " + pick(kDates);
-        case 4: return text(depth - 1, table) + (below(2) ? " LIKE " : " NOT LIKE ") + pick(kPatterns);
-        case 5: return text(depth - 1, table) + (below(2) ? " IN (" : " NOT IN (") + pick(kTextLiterals) + ", " +
-                       pick(kTextLiterals) + ")";
-        case 6: return text(depth - 1, table) + " BETWEEN " + pick(kTextLiterals) + " AND " + pick(kTextLiterals);
+        case 4: return subject() + (below(2) ? " LIKE " : " NOT LIKE ") + pick(kPatterns);
+        case 5: return subject() + (below(2) ? " IN (" : " NOT IN (") + pick(kTextLiterals) + ", " + pick(kTextLiterals) + ")";
+        case 6: return subject() + " BETWEEN " + pick(kTextLiterals) + " AND " + pick(kTextLiterals);
         case 7: return expression(static_cast<Kind>(below(4)), depth - 1, table) + (below(2) ? " IS NULL" : " IS NOT NULL");
         case 8: return "NOT (" + condition(depth - 1, table) + ")";
         case 9: return "(" + condition(depth - 1, table) + " AND " + condition(depth - 1, table) + ")";
@@ -218,8 +235,10 @@ std::string StatementGenerator::next() {
         case 4:
             return "SELECT COUNT(*), COUNT(DISTINCT " + text(depth) + ") FROM D WHERE " + condition(depth - 1);
         case 5: return "SELECT COUNT(*) FROM (SELECT X FROM (SELECT " + text(depth) + " AS X FROM D) P GROUP BY X) Q";
-        case 6:
-            return "SELECT COUNT(*) FROM (SELECT " + text(depth) + " AS X FROM D UNION SELECT " + text(depth) + " FROM D) Q";
+        case 6: {
+            const char* op = pick({" UNION ", " UNION ", " EXCEPT ", " INTERSECT "});
+            return "SELECT COUNT(*) FROM (SELECT " + text(depth) + " AS X FROM D" + op + "SELECT " + text(depth) + " FROM D) Q";
+        }
         case 7:
             return "SELECT COUNT(*) FROM D A INNER JOIN D B ON " + text(depth - 1, "A") + " = " + text(depth - 1, "B");
         default: {

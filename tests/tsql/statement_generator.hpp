@@ -46,6 +46,7 @@ private:
 
     std::mt19937_64 random_;
     bool wide_ = true;  // BIGINT may appear (not inside exact arithmetic with a fraction)
+    int conditions_ = 0;  // conditions being made: text made by CONVERT stays out of them
 };
 
 }  // namespace vamrules::tsql::testing

@@ -100,6 +100,31 @@ TEST_P(TrailingBlanks, KeysThatDifferOnlyInTrailingBlanksAreOneKey) {
     EXPECT_EQ(e.rows("DELETE FROM U WHERE Code = 'ABD   '\nSELECT COUNT(*) FROM U"), (Rows{{"1"}}));
 }
 
+// SQLite 3.40 stored the rows of EXCEPT and INTERSECT that its collation finds equal but whose bytes
+// differ ('', ' ') as one key and failed with "database disk image is malformed". INTERSECT binds
+// tighter than UNION and EXCEPT, as on the server.
+TEST_P(TrailingBlanks, ExceptAndIntersectMatchRowsThatDifferOnlyInBlanksOrCase) {
+    EngineFixture e(GetParam());
+    e.run("CREATE TABLE A (S VARCHAR(10), N INT)\nCREATE TABLE B (S VARCHAR(10), N INT)\n"
+          "INSERT INTO A VALUES (' ', 1), ('', 1), ('', 1), (' ', 1), ('a', 1), ('ab', 1), ('b', 1), ('  ', 2), "
+          "('  ', 2), ('ab ', 1)\n"
+          "INSERT INTO B VALUES ('a', 1), ('A', 1), ('', 1), ('a ', 1), ('AB  ', 2)");
+    const Case cases[] = {
+        {"SELECT S FROM A EXCEPT SELECT S FROM B", {{"b"}}},
+        // Which of the equal rows is given back is the engine's choice, as on the server.
+        {"SELECT UPPER(S) FROM (SELECT S FROM A INTERSECT SELECT S FROM B) Q ORDER BY 1", {{""}, {"A"}, {"AB"}}},
+        {"SELECT COUNT(*) FROM (SELECT S FROM B EXCEPT SELECT S FROM A) Q", {{"0"}}},
+        {"SELECT S, N FROM A EXCEPT SELECT S, N FROM B ORDER BY S, N", {{"", "2"}, {"ab", "1"}, {"b", "1"}}},
+        {"SELECT COUNT(*) FROM (SELECT S, N FROM A INTERSECT SELECT S, N FROM B) Q", {{"2"}}},
+        {"SELECT S FROM A EXCEPT SELECT S FROM B INTERSECT SELECT 'AB ' ORDER BY S", {{""}, {"a"}, {"b"}}},
+        {"SELECT S FROM A EXCEPT SELECT S FROM B EXCEPT SELECT 'B '", {}},
+        {"SELECT COUNT(*) FROM (SELECT S FROM A EXCEPT SELECT S FROM B INTERSECT SELECT 'z') Q", {{"4"}}},
+        {"SELECT 1 AS X UNION SELECT 2 INTERSECT SELECT 3", {{"1"}}},
+        {"SELECT 1 AS X EXCEPT SELECT 2 INTERSECT SELECT 2", {{"1"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(e.rows(c.query), c.expected) << c.query;
+}
+
 TEST_P(FixedWidthText, CharValuesArePaddedToTheirLength) {
     EngineFixture e(GetParam());
     createTables(e);

@@ -9,14 +9,17 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "backends/sqlite/text_collation.hpp"
 #include "refdb/reference_database.hpp"
 #include "refdb/schema_versions.hpp"
 #include "refdb/script_batches.hpp"
@@ -272,6 +275,81 @@ TEST_P(SchemaUpgradeTest, RefusesNewerForeignDamagedAndEmptyDatabasesUntouched) 
         EXPECT_NE(error.description().find("othing was changed"), std::string::npos) << error.description();
         EXPECT_EQ(catalog(where), before);
     }
+}
+
+// The SQLite collation "tsql" of releases before schema version 3: case folded, trailing blanks
+// ignored, everything else by its code (':' after '0').
+int compareTextInCodeOrder(void*, int leftLength, const void* left, int rightLength, const void* right) {
+    const auto* a = static_cast<const unsigned char*>(left);
+    const auto* b = static_cast<const unsigned char*>(right);
+    while (leftLength > 0 && a[leftLength - 1] == ' ') --leftLength;
+    while (rightLength > 0 && b[rightLength - 1] == ' ') --rightLength;
+    for (int i = 0; i < std::min(leftLength, rightLength); ++i) {
+        const int x = std::toupper(a[i]), y = std::toupper(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return leftLength == rightLength ? 0 : (leftLength < rightLength ? -1 : 1);
+}
+
+// Runs `sql` on the file with the given collation as "tsql"; the first column of the last row.
+std::string onFile(const std::filesystem::path& file, int (*collation)(void*, int, const void*, int, const void*),
+                   const std::string& sql) {
+    sqlite3* handle = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_create_collation_v2(handle, "tsql", SQLITE_UTF8, nullptr, collation, nullptr);
+    std::string last;
+    auto keep = [](void* out, int, char** values, char**) {
+        *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+        return 0;
+    };
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(handle, sql.c_str(), keep, &last, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(handle);
+    return last;
+}
+
+// A version-2 file written by an earlier release holds its text indexes in that release's order,
+// where '1:' sorted after '10'. This program rebuilds them when it first opens the file (a site may
+// run it before `db upgrade`), and the upgrade to version 3 rebuilds them too: every code is found
+// by its key, before and after the upgrade.
+TEST_P(SchemaUpgradeTest, TextIndexesOfAnEarlierOrderFindEveryRowByKey) {
+    if (GetParam().server) GTEST_SKIP() << "PostgreSQL's text order did not change";
+    std::string where;
+    auto db = newDatabase(&where);
+    refdb::createReferenceDatabase(*db, {.sizeCount = kSizes});
+    std::set<std::string> codes;
+    for (const std::string head : {"1", "10", "A", "b-", "W0"}) {
+        for (const std::string tail : {"", ":1", "0", "-9", "_2", ".5", "~", "9", "Z", "00"}) codes.insert(head + tail);
+    }
+    db->execute("CREATE TABLE SiteCodes (Code VARCHAR(10) NOT NULL PRIMARY KEY, Name VARCHAR(10))");
+    for (const std::string& code : codes) db->execute("INSERT INTO SiteCodes (Code) VALUES ('" + code + "')");
+    db->execute("INSERT INTO Warehouse (Warehouse_No) VALUES ('W0:1'), ('W00'), ('W0-'), ('W0_'), ('W09')");
+    db->close();
+    // As the earlier release left the file: its order, version 2, no order recorded.
+    onFile(where, compareTextInCodeOrder,
+           "REINDEX tsql; UPDATE SchemaVersion SET Version = 2; PRAGMA user_version = 0");
+    ASSERT_NE(onFile(where, sqlite::compareText, "PRAGMA integrity_check"), "ok");
+
+    auto countOf = [](Connection& connection, const std::string& sql) {
+        return connection.query(sql).field(0).value().toInt64();
+    };
+    auto everyCodeFound = [&](Connection& connection) {
+        for (const std::string& code : codes) {
+            EXPECT_EQ(countOf(connection, "SELECT COUNT(*) FROM SiteCodes WHERE Code = '" + code + "'"), 1) << code;
+        }
+        EXPECT_EQ(countOf(connection, "SELECT COUNT(*) FROM Warehouse WHERE Warehouse_No IN ('W0:1', 'w00 ', 'W0-', 'W0_', 'W09')"), 5);
+    };
+    connections.push_back(openConnection(GetParam().url(folders.back())));
+    db = connections.back();
+    ASSERT_EQ(refdb::schemaVersionOf(*db), 2);
+    everyCodeFound(*db);
+    const refdb::UpgradeReport report = refdb::upgradeReferenceDatabase(*db);
+    ASSERT_FALSE(report.failure) << report.failure->description();
+    EXPECT_EQ(report.applied, std::vector<int>{3});
+    everyCodeFound(*db);
+    db->close();
+    EXPECT_EQ(onFile(where, sqlite::compareText, "PRAGMA integrity_check"), "ok");
 }
 
 std::vector<Engine> upgradeEngines() {

@@ -15,6 +15,7 @@
 #include "backends/sqlite/sqlite_error.hpp"
 #include "backends/sqlite/statement.hpp"
 #include "backends/sqlite/table_name.hpp"
+#include "backends/sqlite/text_collation.hpp"
 #include "vamrules/error.hpp"
 
 namespace vamrules::sqlite {
@@ -161,11 +162,19 @@ std::vector<ResultSet> getAppLock(const ProcedureContext&, Parameters& parameter
     return {};
 }
 
+// Every index on text rebuilt in the collation's present order (the upgrade of a file whose indexes
+// an earlier release built).
+std::vector<ResultSet> rebuildIndexesOnText(const ProcedureContext& context, Parameters&) {
+    rebuildTextIndexes(context.db);
+    return {};
+}
+
 ProcedureRegistry makeReferenceProcedures() {
     ProcedureRegistry registry;
     registry.add("GetSizeCount", {{"@SizeCount", "@Posted"}, getSizeCount});
     registry.add("p_DropTable", {{"@TableName"}, dropTable});
     registry.add("p_SetAndGet_Options", {{"@IsSet", "@Name", "@Data"}, setAndGetOptions});
+    registry.add("p_RebuildTextIndexes", {{}, rebuildIndexesOnText});
     registry.add("sp_getapplock", {{"@Resource", "@LockMode", "@LockOwner", "@LockTimeout", "@DbPrincipal"}, getAppLock});
     addOrderOweProcedures(registry);
     addPostingProcedures(registry);

@@ -45,7 +45,8 @@ private:
     std::map<std::string, Procedure, std::less<>> procedures_;  // keyed by the lower-case name
 };
 
-// The procedures of the reference database: GetSizeCount, p_DropTable, p_SetAndGet_Options.
+// The procedures of the reference database: GetSizeCount, p_DropTable, p_SetAndGet_Options,
+// p_RebuildTextIndexes (the upgrade of an older file), sp_getapplock and the posting and order ones.
 const ProcedureRegistry& referenceProcedures();
 
 }  // namespace vamrules::sqlite

@@ -15,6 +15,7 @@
 #include "backends/sqlite/sqlite_error.hpp"
 #include "backends/sqlite/statement.hpp"
 #include "backends/sqlite/table_name.hpp"
+#include "backends/sqlite/text_collation.hpp"
 #include "vamrules/error.hpp"
 
 namespace vamrules::sqlite {
@@ -84,6 +85,7 @@ SqliteConnection::SqliteConnection(sqlite3* db, std::string path, const Procedur
     : db_(db), path_(std::move(path)), procedures_(procedures) {
     try {
         makeRunner();
+        rebuildTextIndexesIfOlder(db_);  // a file written by an earlier release, before it is read
     } catch (...) {
         sqlite3_close_v2(db_);
         throw;
@@ -197,6 +199,7 @@ void SqliteConnection::reconnect() {
     db_ = openDatabase(path_, {}, commandTimeout_);
     try {
         makeRunner();
+        rebuildTextIndexesIfOlder(db_);
     } catch (...) {
         sqlite3_close_v2(db_);
         db_ = nullptr;

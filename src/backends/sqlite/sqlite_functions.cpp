@@ -15,6 +15,7 @@
 #include <ctime>
 #include <limits>
 
+#include "backends/sqlite/text_collation.hpp"
 #include "tsql/conversions.hpp"
 #include "tsql/dates.hpp"
 #include "tsql/types.hpp"
@@ -798,22 +799,6 @@ void guardedFinal(sqlite3_context* context) {
                                                        : e.description());
         sqlite3_result_error(context, message.c_str(), static_cast<int>(message.size()));
     }
-}
-
-// ---- the collation ----
-// The server's default: no case, and trailing blanks do not count ('abc' = 'ABC ').
-int compareText(void*, int leftLength, const void* left, int rightLength, const void* right) {
-    const auto* a = static_cast<const char*>(left);
-    const auto* b = static_cast<const char*>(right);
-    while (leftLength > 0 && a[leftLength - 1] == ' ') --leftLength;
-    while (rightLength > 0 && b[rightLength - 1] == ' ') --rightLength;
-    const int common = std::min(leftLength, rightLength);
-    for (int i = 0; i < common; ++i) {
-        const auto x = static_cast<unsigned char>(foldCase(a[i]));
-        const auto y = static_cast<unsigned char>(foldCase(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return leftLength == rightLength ? 0 : (leftLength < rightLength ? -1 : 1);
 }
 
 struct Scalar {
