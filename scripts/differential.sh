@@ -2,7 +2,8 @@
 # The adapter's differential test at nightly size: CASES generated statements (100000 unless
 # given) from SEED (20261213 unless given) run on SQLite and on a throwaway PostgreSQL cluster
 # through the adapter, every answer compared; then the table of the server's documented answers on
-# both engines. Prints "differential: seed S, N cases, D disagreements" and fails on any.
+# both engines. Prints "differential: seed S, N cases, D disagreements, U undecided by the server"
+# and fails on any disagreement (docs/reliability.md says what the server leaves undecided).
 #
 #   differential.sh [--no-setup] [CASES [SEED]]
 #

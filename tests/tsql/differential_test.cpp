@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <iostream>
 
 #include "engine_fixture.hpp"
@@ -63,24 +62,53 @@ std::string shown(const Rows& rows) {
     return text;
 }
 
+bool failed(const Rows& rows) { return rows.size() == 1 && rows[0].size() == 1 && rows[0][0].rfind("error ", 0) == 0; }
+
+// One engine failed and the other answered, and a part of the statement that can fail on its own
+// fails with that same error on both engines read over all of D: the engines differ only in
+// whether they evaluated that part, which the server leaves undecided.
+bool undecidedByTheServer(EngineFixture& sqlite, EngineFixture& postgres, const Rows& onSqlite, const Rows& onPostgres,
+                          const std::vector<StatementGenerator::Part>& parts) {
+    if (failed(onSqlite) == failed(onPostgres)) return false;
+    const Rows& error = failed(onSqlite) ? onSqlite : onPostgres;
+    return std::any_of(parts.begin(), parts.end(), [&](const StatementGenerator::Part& part) {
+        const std::string alone = "SELECT " + part.sql + " FROM D" + (part.table.empty() ? "" : " " + part.table);
+        return outcome(sqlite, alone) == error && outcome(postgres, alone) == error;
+    });
+}
+
+struct Tally {
+    std::uint64_t disagreements = 0;
+    std::uint64_t undecided = 0;  // answered by one engine, failed in an unneeded part by the other
+};
+
 // Runs `cases` statements of `next` on both engines; reports the first disagreements and counts them all.
-std::uint64_t disagreementsOf(std::uint64_t cases, const std::function<std::string()>& next) {
+Tally tallyOf(std::uint64_t cases, StatementGenerator& generator, std::string (StatementGenerator::*next)()) {
     EngineFixture sqlite(FixtureEngine::Sqlite);
     EngineFixture postgres(FixtureEngine::Postgres);
     sqlite.run(kDifferentialTable);
     postgres.run(kDifferentialTable);
-    std::uint64_t disagreements = 0;
+    Tally tally;
     for (std::uint64_t i = 0; i < cases; ++i) {
-        const std::string tsql = next();
+        const std::string tsql = (generator.*next)();
         const Rows onSqlite = outcome(sqlite, tsql);
         const Rows onPostgres = outcome(postgres, tsql);
         if (onSqlite == onPostgres) continue;
-        if (++disagreements <= 20) {
+        if (undecidedByTheServer(sqlite, postgres, onSqlite, onPostgres, generator.partsThatMayFail())) {
+            ++tally.undecided;
+            continue;
+        }
+        if (++tally.disagreements <= 20) {
             ADD_FAILURE() << "case " << i << ": " << tsql << "\n  SQLite:     " << shown(onSqlite)
                           << "\n  PostgreSQL: " << shown(onPostgres);
         }
     }
-    return disagreements;
+    return tally;
+}
+
+void report(const char* family, std::uint64_t seed, std::uint64_t cases, const Tally& tally) {
+    std::cout << "differential" << family << ": seed " << seed << ", " << cases << " cases, " << tally.disagreements
+              << " disagreements, " << tally.undecided << " undecided by the server\n";
 }
 
 TEST(Differential, GeneratedStatementsGiveTheSameAnswerOnEveryEngine) {
@@ -88,9 +116,9 @@ TEST(Differential, GeneratedStatementsGiveTheSameAnswerOnEveryEngine) {
     const std::uint64_t cases = setting("VAMRULES_DIFFERENTIAL_CASES", 3000);
     const std::uint64_t seed = setting("VAMRULES_DIFFERENTIAL_SEED", 20261213);
     StatementGenerator generator(seed);
-    const std::uint64_t disagreements = disagreementsOf(cases, [&] { return generator.next(); });
-    std::cout << "differential: seed " << seed << ", " << cases << " cases, " << disagreements << " disagreements\n";
-    EXPECT_EQ(disagreements, 0u);
+    const Tally tally = tallyOf(cases, generator, &StatementGenerator::next);
+    report("", seed, cases, tally);
+    EXPECT_EQ(tally.disagreements, 0u);
 }
 
 // A third as many statements again through DATEADD, DATEDIFF, CONVERT's styles, CHAR and SIGN.
@@ -99,9 +127,9 @@ TEST(Differential, ServerFunctionsGiveTheSameAnswerOnEveryEngine) {
     const std::uint64_t cases = setting("VAMRULES_DIFFERENTIAL_CASES", 3000) / 3;
     const std::uint64_t seed = setting("VAMRULES_DIFFERENTIAL_SEED", 20261213);
     StatementGenerator generator(seed);
-    const std::uint64_t disagreements = disagreementsOf(cases, [&] { return generator.nextWithServerFunctions(); });
-    std::cout << "differential (functions): seed " << seed << ", " << cases << " cases, " << disagreements << " disagreements\n";
-    EXPECT_EQ(disagreements, 0u);
+    const Tally tally = tallyOf(cases, generator, &StatementGenerator::nextWithServerFunctions);
+    report(" (functions)", seed, cases, tally);
+    EXPECT_EQ(tally.disagreements, 0u);
 }
 
 // The server's documented answers: comparison of text (trailing blanks and case ignored, LIKE's

@@ -45,6 +45,11 @@ const char* const kReadableStyles[] = {"0", "100", "101", "103", "104", "105", "
 
 }  // namespace
 
+std::string StatementGenerator::mayFail(std::string part, const std::string& table) {
+    parts_.push_back({part, table});
+    return part;
+}
+
 std::string StatementGenerator::column(const char* const* names, std::size_t count, const std::string& table) {
     const std::string name = names[below(static_cast<int>(count))];
     return table.empty() ? name : table + "." + name;
@@ -77,7 +82,7 @@ std::string StatementGenerator::integer(int depth, const std::string& table) {
             const std::string left = depth <= 1 ? column(kIntegerColumns, std::size(kIntegerColumns), table) : integer(depth - 1, table);
             std::string right = integer(depth - 1, table);
             if (op == "/" || op == "%") right = "ISNULL(NULLIF(" + right + ", 0), 1)";
-            return "(" + left + " " + op + " " + right + ")";
+            return mayFail("(" + left + " " + op + " " + right + ")", table);
         }
         case 5: return "ABS(" + integer(depth - 1, table) + ")";
         case 6: return "ISNULL(" + integer(depth - 1, table) + ", " + pick({"0", "1", "-3", "7"}) + ")";
@@ -86,7 +91,7 @@ std::string StatementGenerator::integer(int depth, const std::string& table) {
         case 9: return "CASE WHEN " + condition(depth - 1, table) + " THEN " + integer(depth - 1, table) + " ELSE " +
                        integer(depth - 1, table) + " END";
         case 10: return "CHARINDEX('b', " + text(depth - 1, table) + ")";
-        case 11: return "CAST(" + exact(depth - 1, table) + " AS INT)";
+        case 11: return mayFail("CAST(" + exact(depth - 1, table) + " AS INT)", table);
         case 12: return "COALESCE(" + integer(depth - 1, table) + ", " + integer(depth - 1, table) + ")";
         default: return std::string(pick({"YEAR(", "MONTH(", "DAY("})) + date(depth - 1, table) + ")";
     }
@@ -106,21 +111,21 @@ std::string StatementGenerator::exact(int depth, const std::string& table) {
             wide_ = wide;
             const std::string op = pick(kOperators);
             const std::string right = exact(depth - 1, table);
-            return "(" + left + " " + op + " " + (op == "/" ? "ISNULL(NULLIF(" + right + ", 0), 1)" : right) + ")";
+            return mayFail("(" + left + " " + op + " " + (op == "/" ? "ISNULL(NULLIF(" + right + ", 0), 1)" : right) + ")", table);
         }
         // Two decimals and more: ROUND keeps a NUMERIC's type, so ROUND(9999999.99, 0) of a NUMERIC(9,2)
         // overflows, and whether an engine evaluates it where the answer does not need it is not decided.
-        case 4: return "ROUND(" + exact(depth - 1, table) + ", " + pick({"3", "4", "2"}) + ")";
+        case 4: return mayFail("ROUND(" + exact(depth - 1, table) + ", " + pick({"3", "4", "2"}) + ")", table);
         case 5: {
             const bool wide = wide_;
             wide_ = false;
             const std::string value = integer(depth - 1, table);
             wide_ = wide;
-            return "CAST(" + value + " AS NUMERIC(12,2))";
+            return mayFail("CAST(" + value + " AS NUMERIC(12,2))", table);
         }
         case 6: return "ISNULL(" + exact(depth - 1, table) + ", 0)";
         case 7: return "ABS(" + exact(depth - 1, table) + ")";
-        default: return "CAST(" + exact(depth - 1, table) + " AS MONEY)";
+        default: return mayFail("CAST(" + exact(depth - 1, table) + " AS MONEY)", table);
     }
 }
 
@@ -217,11 +222,13 @@ std::string StatementGenerator::formatted(int depth) {
 }
 
 std::string StatementGenerator::nextWithServerFunctions() {
+    parts_.clear();
     const int depth = 1 + below(2);
     return "SELECT K, " + formatted(depth) + ", " + formatted(depth) + " FROM D ORDER BY K";
 }
 
 std::string StatementGenerator::next() {
+    parts_.clear();
     const int depth = 1 + below(3);
     switch (below(9)) {
         case 0:

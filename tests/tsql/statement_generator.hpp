@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace vamrules::tsql::testing {
 
@@ -27,6 +28,16 @@ public:
     // no row takes. Its own stream: next()'s statements for a seed stay as they were.
     std::string nextWithServerFunctions();
 
+    // A part of the last statement that can fail on its own (arithmetic, a narrowing CAST, ROUND),
+    // and the alias of D it reads ("" for D itself).
+    struct Part {
+        std::string sql;
+        std::string table;
+    };
+    // Whether such a part is evaluated where the answer does not need it is not decided by the
+    // server: an engine that fails in it and one that answers both give a server's answer.
+    const std::vector<Part>& partsThatMayFail() const { return parts_; }
+
 private:
     enum class Kind { Integer, Exact, Text, Date };
     std::string expression(Kind kind, int depth, const std::string& table = {});
@@ -37,6 +48,7 @@ private:
     std::string condition(int depth, const std::string& table = {});
     std::string dateValue(int depth);  // a DATETIME, moved by DATEADD or not
     std::string formatted(int depth);  // a value of nextWithServerFunctions()
+    std::string mayFail(std::string part, const std::string& table);  // records the part
     std::string column(const char* const* names, std::size_t count, const std::string& table);
     int below(int n) { return static_cast<int>(random_() % static_cast<std::uint64_t>(n)); }
     template <std::size_t N>
@@ -46,6 +58,7 @@ private:
 
     std::mt19937_64 random_;
     bool wide_ = true;  // BIGINT may appear (not inside exact arithmetic with a fraction)
+    std::vector<Part> parts_;
     int conditions_ = 0;  // conditions being made: text made by CONVERT stays out of them
 };
 
