@@ -205,7 +205,8 @@ private:
 
     // ---- statements ----
     StatementPtr statement() {
-        const Token& first = peek();
+        const Token& first = peek();  // read only before the statement's own tokens are taken
+        const Position start = first.position;
         StatementPtr result;
         if (first.isWord("SELECT") || (punct("(") && word("SELECT", 1))) {
             result = make(StatementKind::Select);
@@ -247,7 +248,7 @@ private:
         } else {
             fail();
         }
-        result->position = first.position;
+        result->position = start;
         result->endOffset = lastEnd_;
         return result;
     }
