@@ -3,6 +3,7 @@
 #include "tsql/lexer.hpp"
 
 #include <cctype>
+#include <charconv>
 
 #include "tsql/diagnostics.hpp"
 
@@ -210,7 +211,8 @@ void Lexer::readNumber(Token& token) {
 
 LiftedText liftLiterals(std::string_view text) {
     LiftedText lifted;
-    lifted.shape.reserve(text.size());
+    lifted.shape.reserve(text.size() + text.size() / 2);
+    lifted.literals.reserve(8);
     Lexer lexer(text);
     Token token;
     while (lexer.next(token)) {
@@ -222,11 +224,13 @@ LiftedText liftLiterals(std::string_view text) {
                 lifted.literals.push_back(std::move(token));
                 token = Token();
                 break;
-            default:  // kind, length, text: no two token sequences spell the same shape
+            default: {  // kind, length, text: no two token sequences spell the same shape
+                char length[24];
                 lifted.shape += static_cast<char>('0' + static_cast<int>(token.kind));
-                lifted.shape += std::to_string(token.text.size());
+                lifted.shape.append(length, std::to_chars(length, length + sizeof length, token.text.size()).ptr);
                 lifted.shape += ':';
                 lifted.shape += token.text;
+            }
         }
     }
     return lifted;

@@ -445,7 +445,7 @@ private:
 }  // namespace
 
 bool ScriptRunner::runShaped(std::string_view tsql, std::vector<ResultSet>& results) {
-    if (tsql.find_first_of("\x01\x02") != std::string_view::npos) return false;  // the bytes markers are made of
+    if (tsql::holdsMarkerBytes(tsql)) return false;
     const tsql::LiftedText lifted = tsql::liftLiterals(tsql);
     if (lifted.literals.empty()) return false;  // the text is its own shape: the text cache serves it
     impl_->catalog.refresh();

@@ -72,29 +72,25 @@ void applyViewTypes(std::string_view sql, tsql::CatalogTable& view) {
 
 }  // namespace
 
-SqliteCatalog::~SqliteCatalog() {
-    sqlite3_finalize(mainQuery_);
-    sqlite3_finalize(tempQuery_);
-}
+SqliteCatalog::~SqliteCatalog() { sqlite3_finalize(probe_); }
 
-int SqliteCatalog::schemaVersion(sqlite3_stmt*& query, const char* schema) {
-    if (!query) {
-        std::string sql = std::string("PRAGMA ") + schema + ".schema_version";
-        if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &query, nullptr) != SQLITE_OK) {
+void SqliteCatalog::refresh() {
+    // A statement that reads both schemas is prepared against the schema as it is; SQLite prepares
+    // it again when either schema changed since (by this connection or another, a rolled-back
+    // change included), which one step of it shows. That is one step for both schemas, where
+    // reading each schema_version took a step each.
+    if (!probe_) {
+        if (sqlite3_prepare_v3(db_, "SELECT 1 FROM \"main\".\"sqlite_master\", \"temp\".\"sqlite_master\" WHERE 0", -1,
+                               SQLITE_PREPARE_PERSISTENT, &probe_, nullptr) != SQLITE_OK) {
             throw Error(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_), "SQLite");
         }
     }
-    int version = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int(query, 0) : 0;
-    sqlite3_reset(query);
-    return version;
-}
-
-void SqliteCatalog::refresh() {
-    int mainVersion = schemaVersion(mainQuery_, "main");
-    int tempVersion = schemaVersion(tempQuery_, "temp");
-    if (mainVersion != mainVersion_ || tempVersion != tempVersion_) {
-        mainVersion_ = mainVersion;
-        tempVersion_ = tempVersion;
+    const int rc = sqlite3_step(probe_);
+    sqlite3_reset(probe_);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw Error(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_), "SQLite");
+    const int prepared = sqlite3_stmt_status(probe_, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (prepared != probePrepared_ || generation_ == 0) {
+        probePrepared_ = prepared;
         tables_.clear();
         ++generation_;
     }
