@@ -82,7 +82,9 @@ void Lexer::advanceOnLine(std::size_t count) {
 void Lexer::skipBlanksAndComments() {
     for (;;) {
         char c = peek();
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+            advanceOnLine(1);
+        } else if (c == '\n') {
             advance();
         } else if (c == '-' && peek(1) == '-') {
             while (at_ < text_.size() && peek() != '\n') advance();
@@ -157,33 +159,34 @@ void Lexer::readToken(Token& token) {
     }
     if (isIdentifierStart(static_cast<unsigned char>(c))) {
         token.kind = TokenKind::Identifier;
-        std::size_t end = at_;
-        while (end < text_.size() && isIdentifierPart(static_cast<unsigned char>(text_[end]))) ++end;
-        token.text.assign(text_.substr(at_, end - at_));
-        advanceOnLine(end - at_);
+        const std::size_t begin = at_;
+        for (; at_ < text_.size(); ++at_) {
+            const auto byte = static_cast<unsigned char>(text_[at_]);
+            if (!isIdentifierPart(byte)) break;
+            if ((byte & 0xC0) != 0x80) ++position_.column;  // one per character, as advanceOnLine() counts
+        }
+        position_.offset = at_;
+        token.text.clear();
+        token.text.append(text_.data() + begin, at_ - begin);
         return;
     }
-    static constexpr std::string_view kTwoCharacter[] = {"<>", "!=", "<=", ">=", "!<", "!>"};
-    for (std::string_view op : kTwoCharacter) {
-        if (c == op[0] && peek(1) == op[1]) {
-            token.kind = TokenKind::Operator;
-            token.text.assign(op);
-            advance();
-            advance();
-            return;
-        }
+    // Operators (<> != <= >= !< !> of two characters) and punctuation.
+    const char after = peek(1);
+    std::size_t length = 1;
+    token.kind = TokenKind::Operator;
+    switch (c) {
+        case '<': length = after == '>' || after == '=' ? 2 : 1; break;
+        case '>': length = after == '=' ? 2 : 1; break;
+        case '!':
+            if (after != '=' && after != '<' && after != '>') syntaxError(std::string(1, c), start);
+            length = 2;
+            break;
+        case '+': case '-': case '*': case '/': case '%': case '=': case '&': case '|': case '^': case '~': break;
+        case '(': case ')': case ',': case '.': case ';': token.kind = TokenKind::Punct; break;
+        default: syntaxError(std::string(1, c), start);
     }
-    static constexpr std::string_view kOperators = "+-*/%=<>&|^~";
-    static constexpr std::string_view kPunct = "(),.;";
-    if (kOperators.find(c) != std::string_view::npos) {
-        token.kind = TokenKind::Operator;
-    } else if (kPunct.find(c) != std::string_view::npos) {
-        token.kind = TokenKind::Punct;
-    } else {
-        syntaxError(std::string(1, c), start);
-    }
-    token.text.assign(1, c);
-    advance();
+    token.text.assign(text_.substr(at_, length));
+    advanceOnLine(length);
 }
 
 void Lexer::readNumber(Token& token) {

@@ -23,13 +23,10 @@ void appendNumber(std::string& key, long long number) {
     key.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
-// A literal's type in a key: its kind and sizes, without spelling the type's SQL name.
+// A literal's type in a key: its kind and sizes as fixed-width bytes, without spelling its SQL name.
 void appendType(std::string& key, const SqlType& type) {
-    key += static_cast<char>('A' + static_cast<int>(type.kind));
-    for (int size : {type.length, type.precision, type.scale}) {
-        appendNumber(key, size);
-        key += ',';
-    }
+    const int sizes[] = {static_cast<int>(type.kind), type.length, type.precision, type.scale};
+    key.append(reinterpret_cast<const char*>(sizes), sizeof sizes);
 }
 
 // The class of a literal: its T-SQL type and the marks a printer may look at.
@@ -268,7 +265,7 @@ ShapedTranslation shapeTranslation(Statement& statement, const std::vector<Token
 }
 
 bool holdsMarkerBytes(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return c == kMarkerStart || c == kMarkerEnd; });
+    return text.find(kMarkerStart) != std::string_view::npos || text.find(kMarkerEnd) != std::string_view::npos;
 }
 
 std::string pinnedValues(const std::vector<Token>& literals, const std::vector<std::size_t>& pinned) {
