@@ -230,7 +230,7 @@ LiftedText liftLiterals(std::string_view text) {
             default: {  // kind, length, text: no two token sequences spell the same shape
                 char length[24];
                 lifted.shape += static_cast<char>('0' + static_cast<int>(token.kind));
-                lifted.shape.append(length, std::to_chars(length, length + sizeof length, token.text.size()).ptr);
+                lifted.shape.append(length, static_cast<std::size_t>(std::to_chars(length, length + sizeof length, token.text.size()).ptr - length));
                 lifted.shape += ':';
                 lifted.shape += token.text;
             }

@@ -20,7 +20,7 @@ bool isHex(std::string_view number) { return number.size() > 1 && (number[1] == 
 
 void appendNumber(std::string& key, long long number) {
     char digits[24];
-    key.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+    key.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
 }
 
 // A literal's type in a key: its kind and sizes as fixed-width bytes, without spelling its SQL name.
@@ -191,7 +191,9 @@ bool faithful(const Translation& marked, const Translation& actual, const std::v
 }  // namespace
 
 std::string shapeKey(const LiftedText& lifted) {
-    std::string key = lifted.shape;
+    std::string key;
+    key.reserve(lifted.shape.size() + 1 + lifted.literals.size() * (sizeof(int) * 4 + 4));  // one allocation
+    key = lifted.shape;
     key += '\0';
     for (const Token& literal : lifted.literals) {
         appendClass(key, literal);
