@@ -75,12 +75,12 @@ void applyViewTypes(std::string_view sql, tsql::CatalogTable& view) {
 SqliteCatalog::~SqliteCatalog() { sqlite3_finalize(probe_); }
 
 void SqliteCatalog::refresh() {
-    // A statement that reads both schemas is prepared against the schema as it is; SQLite prepares
-    // it again when either schema changed since (by this connection or another, a rolled-back
-    // change included), which one step of it shows. That is one step for both schemas, where
-    // reading each schema_version took a step each.
+    // A statement prepared against the schema as it is: SQLite prepares it again when the main
+    // schema changed since (by this connection or another, a rolled-back change included) and when
+    // this connection changed its temp schema (which expires every statement it has prepared), and
+    // one step of it shows whether it did. One step in place of a schema_version read per schema.
     if (!probe_) {
-        if (sqlite3_prepare_v3(db_, "SELECT 1 FROM \"main\".\"sqlite_master\", \"temp\".\"sqlite_master\" WHERE 0", -1,
+        if (sqlite3_prepare_v3(db_, "SELECT 1 FROM \"main\".\"sqlite_master\" WHERE 0", -1,
                                SQLITE_PREPARE_PERSISTENT, &probe_, nullptr) != SQLITE_OK) {
             throw Error(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_), "SQLite");
         }
