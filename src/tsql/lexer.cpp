@@ -2,6 +2,7 @@
 // identifier, which is how unquoted Chinese names (AS 数量) are read.
 #include "tsql/lexer.hpp"
 
+#include <array>
 #include <cctype>
 #include <charconv>
 
@@ -34,13 +35,22 @@ bool Token::isWord(std::string_view word) const {
 
 namespace {
 
-bool isIdentifierStart(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@' || c == '#' || c >= 0x80;
-}
+// What each byte may be in a name: 1 its first character (and any other), 2 any other only.
+constexpr std::array<unsigned char, 256> kNameBytes = [] {
+    std::array<unsigned char, 256> bytes{};
+    for (int c = 0; c < 256; ++c) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@' || c == '#' || c >= 0x80) {
+            bytes[static_cast<std::size_t>(c)] = 1;
+        } else if ((c >= '0' && c <= '9') || c == '$') {
+            bytes[static_cast<std::size_t>(c)] = 2;
+        }
+    }
+    return bytes;
+}();
 
-bool isIdentifierPart(unsigned char c) {
-    return isIdentifierStart(c) || (c >= '0' && c <= '9') || c == '$';
-}
+bool isIdentifierStart(unsigned char c) { return kNameBytes[c] == 1; }
+
+bool isIdentifierPart(unsigned char c) { return kNameBytes[c] != 0; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -83,7 +93,9 @@ void Lexer::skipBlanksAndComments() {
     for (;;) {
         char c = peek();
         if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
-            advanceOnLine(1);
+            ++at_;
+            ++position_.column;
+            position_.offset = at_;
         } else if (c == '\n') {
             advance();
         } else if (c == '-' && peek(1) == '-') {
