@@ -45,12 +45,6 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; });
-    return out;
-}
-
 // The T-SQL types the adapter recorded in a view's text, for the columns SQLite keeps no type for.
 void applyViewTypes(std::string_view sql, tsql::CatalogTable& view) {
     std::size_t start = sql.find(tsql::kViewTypesMarker);
@@ -96,13 +90,18 @@ void SqliteCatalog::refresh() {
     }
 }
 
+bool SqliteCatalog::CaselessLess::operator()(std::string_view a, std::string_view b) const {
+    const auto folded = [](char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return folded(x) < folded(y); });
+}
+
 const tsql::CatalogTable* SqliteCatalog::find(std::string_view name) {
-    std::string key = lower(name);
-    auto found = tables_.find(key);
+    auto found = tables_.find(name);
     if (found == tables_.end()) {
         std::optional<tsql::CatalogTable> table = load(name, "temp");
         if (!table) table = load(name, "main");
-        found = tables_.emplace(key, std::move(table)).first;
+        found = tables_.emplace(std::string(name), std::move(table)).first;
     }
     return found->second ? &*found->second : nullptr;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "tsql/printer.hpp"
 
@@ -36,7 +37,12 @@ private:
     sqlite3_stmt* probe_ = nullptr;  // kept prepared: stepped before every statement
     int probePrepared_ = 0;          // the times SQLite prepared it again for a changed schema
     long long generation_ = 0;
-    std::map<std::string, std::optional<tsql::CatalogTable>, std::less<>> tables_;  // by lower-case name
+    // Orders names without regard to ASCII case, looked up without making a lower-case copy.
+    struct CaselessLess {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    std::map<std::string, std::optional<tsql::CatalogTable>, CaselessLess> tables_;
 };
 
 }  // namespace vamrules::sqlite
