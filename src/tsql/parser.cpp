@@ -97,7 +97,7 @@ private:
     // and a token it has taken stays readable while the next few are read.
     static constexpr std::size_t kRing = 16;
 
-    const Token& peek(std::size_t ahead = 0) {
+    [[gnu::always_inline]] const Token& peek(std::size_t ahead = 0) {  // asked several times per token
         if (at_ + ahead >= read_) readUpTo(at_ + ahead);
         return ring_[std::min(at_ + ahead, read_ - 1) % kRing];  // past the End token: End again
     }
