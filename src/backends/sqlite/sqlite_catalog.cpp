@@ -79,11 +79,12 @@ void SqliteCatalog::refresh() {
             throw Error(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_), "SQLite");
         }
     }
-    const int rc = sqlite3_step(probe_);
+    // A probe that could not run (the file locked by another connection) tells nothing: what was
+    // read is forgotten, and the statement that follows meets the lock itself.
+    const bool ran = sqlite3_step(probe_) == SQLITE_DONE;
     sqlite3_reset(probe_);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw Error(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_), "SQLite");
     const int prepared = sqlite3_stmt_status(probe_, SQLITE_STMTSTATUS_REPREPARE, 0);
-    if (prepared != probePrepared_ || generation_ == 0) {
+    if (!ran || prepared != probePrepared_ || generation_ == 0) {
         probePrepared_ = prepared;
         tables_.clear();
         ++generation_;
