@@ -2,7 +2,9 @@
 // identifier, which is how unquoted Chinese names (AS 数量) are read.
 #include "tsql/lexer.hpp"
 
+#include <array>
 #include <cctype>
+#include <charconv>
 
 #include "tsql/diagnostics.hpp"
 
@@ -33,207 +35,199 @@ bool Token::isWord(std::string_view word) const {
 
 namespace {
 
-bool isIdentifierStart(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@' || c == '#' || c >= 0x80;
-}
+// What each byte may be in a name: 1 its first character (and any other), 2 any other only.
+constexpr std::array<unsigned char, 256> kNameBytes = [] {
+    std::array<unsigned char, 256> bytes{};
+    for (int c = 0; c < 256; ++c) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@' || c == '#' || c >= 0x80) {
+            bytes[static_cast<std::size_t>(c)] = 1;
+        } else if ((c >= '0' && c <= '9') || c == '$') {
+            bytes[static_cast<std::size_t>(c)] = 2;
+        }
+    }
+    return bytes;
+}();
 
-bool isIdentifierPart(unsigned char c) {
-    return isIdentifierStart(c) || (c >= '0' && c <= '9') || c == '$';
-}
+bool isIdentifierStart(unsigned char c) { return kNameBytes[c] == 1; }
+
+bool isIdentifierPart(unsigned char c) { return kNameBytes[c] != 0; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-class Lexer {
-public:
-    explicit Lexer(std::string_view text) : text_(text) {}
-
-    std::vector<Token> run() {
-        std::vector<Token> tokens;
-        tokens.reserve(text_.size() / 3 + 2);  // a token per three bytes: growing a long script's copies them all
-        for (;;) {
-            Token& token = tokens.emplace_back();
-            if (!next(token)) return tokens;
-        }
-    }
-
-    // Reads the next token into `token`; false once it is the End token.
-    bool next(Token& token) {
-        skipBlanksAndComments();
-        token.position = position_;
-        if (at_ >= text_.size()) {
-            token.kind = TokenKind::End;
-            token.endOffset = at_;
-            return false;
-        }
-        readToken(token);
-        token.endOffset = at_;
-        return true;
-    }
-
-private:
-    char peek(std::size_t ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
-
-    void advance() {
-        unsigned char c = static_cast<unsigned char>(text_[at_++]);
-        position_.offset = at_;
-        if (c == '\n') {
-            ++position_.line;
-            position_.column = 1;
-        } else if ((c & 0xC0) != 0x80) {  // continuation bytes of a UTF-8 character do not count
-            ++position_.column;
-        }
-    }
-
-    // Moves past `count` bytes that hold no line break (a name, a number).
-    void advanceOnLine(std::size_t count) {
-        for (std::size_t end = at_ + count; at_ < end; ++at_) {
-            if ((static_cast<unsigned char>(text_[at_]) & 0xC0) != 0x80) ++position_.column;
-        }
-        position_.offset = at_;
-    }
-
-    void skipBlanksAndComments() {
-        for (;;) {
-            char c = peek();
-            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
-                advance();
-            } else if (c == '-' && peek(1) == '-') {
-                while (at_ < text_.size() && peek() != '\n') advance();
-            } else if (c == '/' && peek(1) == '*') {
-                Position start = position_;
-                int depth = 0;
-                do {
-                    if (at_ >= text_.size()) syntaxError("/*", start);
-                    if (peek() == '/' && peek(1) == '*') {
-                        ++depth;
-                        advance();
-                    } else if (peek() == '*' && peek(1) == '/') {
-                        --depth;
-                        advance();
-                    }
-                    advance();
-                } while (depth > 0);
-            } else {
-                return;
-            }
-        }
-    }
-
-    // Reads up to the closing `close`, a doubled `close` standing for one.
-    std::string readQuoted(char close, const Position& start, std::string_view opening) {
-        std::string value;
-        advance();  // the opening quote
-        for (;;) {
-            const std::size_t found = text_.find(close, at_);
-            if (found == std::string_view::npos) syntaxError(opening, start);
-            const std::string_view piece = text_.substr(at_, found - at_);
-            value += piece;
-            if (piece.find('\n') == std::string_view::npos) {
-                advanceOnLine(piece.size());
-            } else {
-                while (at_ < found) advance();
-            }
-            advance();  // the quote
-            if (peek() != close) return value;
-            value += close;  // doubled: one quote of the value
-            advance();
-        }
-    }
-
-    void readToken(Token& token) {
-        const Position start = position_;
-        char c = peek();
-        if ((c == 'N' || c == 'n') && peek(1) == '\'') {
-            advance();
-            token.kind = TokenKind::NString;
-            token.text = readQuoted('\'', start, "N'");
-            return;
-        }
-        if (c == '\'') {
-            token.kind = TokenKind::String;
-            token.text = readQuoted('\'', start, "'");
-            return;
-        }
-        if (c == '[') {
-            token.kind = TokenKind::QuotedIdentifier;
-            token.text = readQuoted(']', start, "[");
-            return;
-        }
-        if (c == '"') {
-            token.kind = TokenKind::QuotedIdentifier;
-            token.text = readQuoted('"', start, "\"");
-            return;
-        }
-        if (isDigit(c) || (c == '.' && isDigit(peek(1)))) {
-            readNumber(token);
-            return;
-        }
-        if (isIdentifierStart(static_cast<unsigned char>(c))) {
-            token.kind = TokenKind::Identifier;
-            std::size_t end = at_;
-            while (end < text_.size() && isIdentifierPart(static_cast<unsigned char>(text_[end]))) ++end;
-            token.text.assign(text_.substr(at_, end - at_));
-            advanceOnLine(end - at_);
-            return;
-        }
-        static constexpr std::string_view kTwoCharacter[] = {"<>", "!=", "<=", ">=", "!<", "!>"};
-        for (std::string_view op : kTwoCharacter) {
-            if (c == op[0] && peek(1) == op[1]) {
-                token.kind = TokenKind::Operator;
-                token.text = std::string(op);
-                advance();
-                advance();
-                return;
-            }
-        }
-        static constexpr std::string_view kOperators = "+-*/%=<>&|^~";
-        static constexpr std::string_view kPunct = "(),.;";
-        if (kOperators.find(c) != std::string_view::npos) {
-            token.kind = TokenKind::Operator;
-        } else if (kPunct.find(c) != std::string_view::npos) {
-            token.kind = TokenKind::Punct;
-        } else {
-            syntaxError(std::string(1, c), start);
-        }
-        token.text = std::string(1, c);
-        advance();
-    }
-
-    void readNumber(Token& token) {
-        token.kind = TokenKind::Number;
-        std::size_t begin = at_;
-        if (peek() == '0' && (peek(1) == 'x' || peek(1) == 'X')) {  // binary constant 0x1F
-            advance();
-            advance();
-            while (std::isxdigit(static_cast<unsigned char>(peek()))) advance();
-        } else {
-            while (isDigit(peek())) advance();
-            if (peek() == '.') {
-                advance();
-                while (isDigit(peek())) advance();
-            }
-            if ((peek() == 'e' || peek() == 'E') &&
-                (isDigit(peek(1)) || ((peek(1) == '+' || peek(1) == '-') && isDigit(peek(2))))) {
-                advance();
-                if (peek() == '+' || peek() == '-') advance();
-                while (isDigit(peek())) advance();
-            }
-        }
-        token.text = std::string(text_.substr(begin, at_ - begin));
-    }
-
-    std::string_view text_;
-    std::size_t at_ = 0;
-    Position position_;
-};
-
 }  // namespace
 
-std::vector<Token> tokenize(std::string_view text) { return Lexer(text).run(); }
+bool Lexer::next(Token& token) {
+    skipBlanksAndComments();
+    token.position = position_;
+    if (at_ >= text_.size()) {
+        token.kind = TokenKind::End;
+        token.text.clear();
+        token.endOffset = at_;
+        return false;
+    }
+    readToken(token);
+    token.endOffset = at_;
+    return true;
+}
+
+void Lexer::advance() {
+    unsigned char c = static_cast<unsigned char>(text_[at_++]);
+    position_.offset = at_;
+    if (c == '\n') {
+        ++position_.line;
+        position_.column = 1;
+    } else if ((c & 0xC0) != 0x80) {  // continuation bytes of a UTF-8 character do not count
+        ++position_.column;
+    }
+}
+
+// Moves past `count` bytes that hold no line break (a name, a number).
+void Lexer::advanceOnLine(std::size_t count) {
+    for (std::size_t end = at_ + count; at_ < end; ++at_) {
+        if ((static_cast<unsigned char>(text_[at_]) & 0xC0) != 0x80) ++position_.column;
+    }
+    position_.offset = at_;
+}
+
+void Lexer::skipBlanksAndComments() {
+    for (;;) {
+        char c = peek();
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+            ++at_;
+            ++position_.column;
+            position_.offset = at_;
+        } else if (c == '\n') {
+            advance();
+        } else if (c == '-' && peek(1) == '-') {
+            while (at_ < text_.size() && peek() != '\n') advance();
+        } else if (c == '/' && peek(1) == '*') {
+            Position start = position_;
+            int depth = 0;
+            do {
+                if (at_ >= text_.size()) syntaxError("/*", start);
+                if (peek() == '/' && peek(1) == '*') {
+                    ++depth;
+                    advance();
+                } else if (peek() == '*' && peek(1) == '/') {
+                    --depth;
+                    advance();
+                }
+                advance();
+            } while (depth > 0);
+        } else {
+            return;
+        }
+    }
+}
+
+// Reads up to the closing `close` into `value`, a doubled `close` standing for one.
+void Lexer::readQuoted(char close, const Position& start, std::string_view opening, std::string& value) {
+    value.clear();
+    advance();  // the opening quote
+    for (;;) {
+        const std::size_t found = text_.find(close, at_);
+        if (found == std::string_view::npos) syntaxError(opening, start);
+        const std::string_view piece = text_.substr(at_, found - at_);
+        value += piece;
+        if (piece.find('\n') == std::string_view::npos) {
+            advanceOnLine(piece.size());
+        } else {
+            while (at_ < found) advance();
+        }
+        advance();  // the quote
+        if (peek() != close) return;
+        value += close;  // doubled: one quote of the value
+        advance();
+    }
+}
+
+void Lexer::readToken(Token& token) {
+    const Position start = position_;
+    char c = peek();
+    if ((c == 'N' || c == 'n') && peek(1) == '\'') {
+        advance();
+        token.kind = TokenKind::NString;
+        readQuoted('\'', start, "N'", token.text);
+        return;
+    }
+    if (c == '\'') {
+        token.kind = TokenKind::String;
+        readQuoted('\'', start, "'", token.text);
+        return;
+    }
+    if (c == '[') {
+        token.kind = TokenKind::QuotedIdentifier;
+        readQuoted(']', start, "[", token.text);
+        return;
+    }
+    if (c == '"') {
+        token.kind = TokenKind::QuotedIdentifier;
+        readQuoted('"', start, "\"", token.text);
+        return;
+    }
+    if (isDigit(c) || (c == '.' && isDigit(peek(1)))) {
+        readNumber(token);
+        return;
+    }
+    if (isIdentifierStart(static_cast<unsigned char>(c))) {
+        token.kind = TokenKind::Identifier;
+        const std::size_t begin = at_;
+        for (; at_ < text_.size(); ++at_) {
+            const auto byte = static_cast<unsigned char>(text_[at_]);
+            if (!isIdentifierPart(byte)) break;
+            if ((byte & 0xC0) != 0x80) ++position_.column;  // one per character, as advanceOnLine() counts
+        }
+        position_.offset = at_;
+        token.text.clear();
+        token.text.append(text_.data() + begin, at_ - begin);
+        return;
+    }
+    // Operators (<> != <= >= !< !> of two characters) and punctuation.
+    const char after = peek(1);
+    std::size_t length = 1;
+    token.kind = TokenKind::Operator;
+    switch (c) {
+        case '<': length = after == '>' || after == '=' ? 2 : 1; break;
+        case '>': length = after == '=' ? 2 : 1; break;
+        case '!':
+            if (after != '=' && after != '<' && after != '>') syntaxError(std::string(1, c), start);
+            length = 2;
+            break;
+        case '+': case '-': case '*': case '/': case '%': case '=': case '&': case '|': case '^': case '~': break;
+        case '(': case ')': case ',': case '.': case ';': token.kind = TokenKind::Punct; break;
+        default: syntaxError(std::string(1, c), start);
+    }
+    token.text.assign(text_.substr(at_, length));
+    advanceOnLine(length);
+}
+
+void Lexer::readNumber(Token& token) {
+    token.kind = TokenKind::Number;
+    std::size_t begin = at_;
+    if (peek() == '0' && (peek(1) == 'x' || peek(1) == 'X')) {  // binary constant 0x1F
+        advance();
+        advance();
+        while (std::isxdigit(static_cast<unsigned char>(peek()))) advance();
+    } else {
+        while (isDigit(peek())) advance();
+        if (peek() == '.') {
+            advance();
+            while (isDigit(peek())) advance();
+        }
+        if ((peek() == 'e' || peek() == 'E') &&
+            (isDigit(peek(1)) || ((peek(1) == '+' || peek(1) == '-') && isDigit(peek(2))))) {
+            advance();
+            if (peek() == '+' || peek() == '-') advance();
+            while (isDigit(peek())) advance();
+        }
+    }
+    token.text.assign(text_.substr(begin, at_ - begin));
+}
 
 LiftedText liftLiterals(std::string_view text) {
     LiftedText lifted;
-    lifted.shape.reserve(text.size());
+    lifted.shape.reserve(text.size() + text.size() / 2);
+    lifted.literals.reserve(8);
     Lexer lexer(text);
     Token token;
     while (lexer.next(token)) {
@@ -245,11 +239,13 @@ LiftedText liftLiterals(std::string_view text) {
                 lifted.literals.push_back(std::move(token));
                 token = Token();
                 break;
-            default:  // kind, length, text: no two token sequences spell the same shape
+            default: {  // kind, length, text: no two token sequences spell the same shape
+                char length[24];
                 lifted.shape += static_cast<char>('0' + static_cast<int>(token.kind));
-                lifted.shape += std::to_string(token.text.size());
+                lifted.shape.append(length, static_cast<std::size_t>(std::to_chars(length, length + sizeof length, token.text.size()).ptr - length));
                 lifted.shape += ':';
                 lifted.shape += token.text;
+            }
         }
     }
     return lifted;

@@ -39,13 +39,34 @@ struct Token {
     bool isWord(std::string_view word) const;
 };
 
-// Throws Error(errc::kSyntax) for an unclosed string, name or comment, or a stray character.
-std::vector<Token> tokenize(std::string_view text);
+// Reads the tokens of a text one at a time, so a reader keeps only the few it looks at.
+class Lexer {
+public:
+    explicit Lexer(std::string_view text) : text_(text) {}
+
+    // Reads the next token into `token` (reusing its text's storage); false once it is the End
+    // token, which every later call gives again. Throws Error(errc::kSyntax) for an unclosed
+    // string, name or comment, or a stray character.
+    bool next(Token& token);
+
+private:
+    char peek(std::size_t ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
+    void advance();
+    void advanceOnLine(std::size_t count);
+    void skipBlanksAndComments();
+    void readQuoted(char close, const Position& start, std::string_view opening, std::string& value);
+    void readToken(Token& token);
+    void readNumber(Token& token);
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    Position position_;
+};
 
 // A text with its literals lifted out. `shape` spells every other token (kind and text, so blanks
 // and comments do not count) and stands a one-byte mark for each number, 'string' and N'string';
 // `literals` are those tokens in order. Texts that differ only in their literals' values have the
-// same shape. Throws like tokenize().
+// same shape. Throws like Lexer::next().
 struct LiftedText {
     std::string shape;
     std::vector<Token> literals;

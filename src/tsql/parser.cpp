@@ -22,7 +22,7 @@ std::string ObjectName::text() const {
 
 namespace {
 
-// Reserved words end an alias or an argument list; kept sorted for the binary search.
+// Reserved words end an alias or an argument list; kept sorted, so each initial letter is one run.
 constexpr std::string_view kReserved[] = {
     "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "BEGIN", "BETWEEN", "BREAK", "BY", "CASE", "CHECK",
     "CLUSTERED", "COLLATE", "COLUMN", "COMMIT", "CONSTRAINT", "CONTINUE", "CREATE", "CROSS", "CURRENT",
@@ -35,20 +35,33 @@ constexpr std::string_view kReserved[] = {
     "UPDATE", "USE", "VALUES", "VIEW", "WHEN", "WHERE", "WHILE", "WITH",
 };
 
+// Where the reserved words of each initial letter start in kReserved (the next letter's start ends them).
+constexpr std::array<unsigned char, 27> kReservedByInitial = [] {
+    std::array<unsigned char, 27> starts{};
+    for (int letter = 0; letter <= 26; ++letter) {
+        unsigned char at = 0;
+        while (at < std::size(kReserved) && kReserved[at][0] - 'A' < letter) ++at;
+        starts[static_cast<std::size_t>(letter)] = at;
+    }
+    return starts;
+}();
+
 bool isReserved(const Token& token) {
     constexpr std::size_t kLongest = 11;
-    if (token.kind != TokenKind::Identifier || token.text.size() > kLongest) return false;
-    char word[kLongest];  // upper case, in place of a string made for each look
-    for (std::size_t i = 0; i < token.text.size(); ++i) {
-        const char c = token.text[i];
-        word[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    const std::string& text = token.text;
+    if (token.kind != TokenKind::Identifier || text.size() < 2 || text.size() > kLongest) return false;
+    const char initial = static_cast<char>(text[0] & ~0x20);  // upper case for a letter
+    if (initial < 'A' || initial > 'Z') return false;
+    const std::size_t letter = static_cast<std::size_t>(initial - 'A');
+    for (std::size_t i = kReservedByInitial[letter]; i < kReservedByInitial[letter + 1]; ++i) {
+        if (kReserved[i].size() == text.size() && equalsIgnoreCase(kReserved[i], text)) return true;
     }
-    return std::binary_search(std::begin(kReserved), std::end(kReserved), std::string_view(word, token.text.size()));
+    return false;
 }
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text), tokens_(tokenize(text)) {}
+    explicit Parser(std::string_view text) : text_(text), lexer_(text) {}
 
     Script run() {
         Script script;
@@ -60,28 +73,55 @@ public:
     // Parses the statements in order, handing each to `take`.
     template <typename Take>
     void each(Take take) {
-        for (;;) {
-            while (peek().is(TokenKind::Punct, ";")) next();
-            if (peek().kind == TokenKind::End) break;
-            take(statement());
+        try {
+            for (;;) {
+                while (peek().is(TokenKind::Punct, ";")) next();
+                if (peek().kind == TokenKind::End) break;
+                take(statement());
+            }
+        } catch (...) {
+            // A text that cannot be read as tokens is refused for its first such fault, wherever
+            // the grammar stopped: the rest of the text is read before the grammar's error stands.
+            if (!lexerFailed_) {
+                Token rest;
+                while (lexer_.next(rest)) {
+                }
+            }
+            throw;
         }
     }
 
 private:
     // ---- token helpers ----
-    const Token& peek(std::size_t ahead = 0) const {
-        std::size_t i = std::min(at_ + ahead, tokens_.size() - 1);
-        return tokens_[i];
+    // Tokens are read as the grammar reaches them into a small ring: it looks one token ahead,
+    // and a token it has taken stays readable while the next few are read.
+    static constexpr std::size_t kRing = 16;
+
+    [[gnu::always_inline]] const Token& peek(std::size_t ahead = 0) {  // asked several times per token
+        if (at_ + ahead >= read_) readUpTo(at_ + ahead);
+        return ring_[std::min(at_ + ahead, read_ - 1) % kRing];  // past the End token: End again
+    }
+    [[gnu::noinline]] void readUpTo(std::size_t index) {
+        while (read_ <= index && !ended_) {
+            Token& slot = ring_[read_ % kRing];
+            try {
+                ended_ = !lexer_.next(slot);
+            } catch (...) {
+                lexerFailed_ = true;
+                throw;
+            }
+            ++read_;
+        }
     }
     const Token& next() {
-        const Token& token = tokens_[at_];
-        if (at_ + 1 < tokens_.size()) ++at_;
+        const Token& token = peek();
+        if (token.kind != TokenKind::End) ++at_;
         lastEnd_ = token.endOffset;
         return token;
     }
-    bool word(std::string_view w, std::size_t ahead = 0) const { return peek(ahead).isWord(w); }
-    bool punct(std::string_view p, std::size_t ahead = 0) const { return peek(ahead).is(TokenKind::Punct, p); }
-    bool op(std::string_view o, std::size_t ahead = 0) const { return peek(ahead).is(TokenKind::Operator, o); }
+    bool word(std::string_view w, std::size_t ahead = 0) { return peek(ahead).isWord(w); }
+    bool punct(std::string_view p, std::size_t ahead = 0) { return peek(ahead).is(TokenKind::Punct, p); }
+    bool op(std::string_view o, std::size_t ahead = 0) { return peek(ahead).is(TokenKind::Operator, o); }
     bool acceptWord(std::string_view w) {
         if (!word(w)) return false;
         next();
@@ -92,7 +132,7 @@ private:
         next();
         return true;
     }
-    [[noreturn]] void fail() const {
+    [[noreturn]] void fail() {
         const Token& token = peek();
         std::string near = token.kind == TokenKind::End ? std::string("end of text") : tokenText(token);
         syntaxError(near, token.position);
@@ -165,7 +205,8 @@ private:
 
     // ---- statements ----
     StatementPtr statement() {
-        const Token& first = peek();
+        const Token& first = peek();  // read only before the statement's own tokens are taken
+        const Position start = first.position;
         StatementPtr result;
         if (first.isWord("SELECT") || (punct("(") && word("SELECT", 1))) {
             result = make(StatementKind::Select);
@@ -207,7 +248,7 @@ private:
         } else {
             fail();
         }
-        result->position = first.position;
+        result->position = start;
         result->endOffset = lastEnd_;
         return result;
     }
@@ -411,7 +452,7 @@ private:
 
     // In CAST and CONVERT a text type without a length holds 30 characters; declared, it holds 1.
     SqlType dataType(std::string* written, bool inCast = false) {
-        const Token& start = peek();
+        const Position start = peek().position;
         std::string typeName = name();
         if (equalsIgnoreCase(typeName, "DOUBLE") && word("PRECISION")) next();
         int args[2] = {0, 0};
@@ -436,8 +477,8 @@ private:
             }
         }
         std::optional<SqlType> type = typeFromName(typeName, count, args[0], args[1]);
-        if (!type) unsupported("data type " + typeName, start.position, "this engine");
-        if (written) *written = std::string(text_.substr(start.position.offset, lastEnd_ - start.position.offset));
+        if (!type) unsupported("data type " + typeName, start, "this engine");
+        if (written) *written = std::string(text_.substr(start.offset, lastEnd_ - start.offset));
         return *type;
     }
 
@@ -857,6 +898,7 @@ private:
         ExprPtr left = additive();
         static constexpr std::string_view kComparisons[] = {"=", "<>", "!=", "<", ">", "<=", ">=", "!<", "!>"};
         for (std::string_view comparison : kComparisons) {
+            if (peek().kind != TokenKind::Operator) break;
             if (op(comparison)) {
                 Position position = next().position;
                 if (word("ALL") || word("ANY") || word("SOME")) {
@@ -1111,8 +1153,12 @@ private:
     }
 
     std::string_view text_;
-    std::vector<Token> tokens_;
-    std::size_t at_ = 0;
+    Lexer lexer_;
+    std::array<Token, kRing> ring_;
+    std::size_t read_ = 0;  // tokens read into the ring
+    std::size_t at_ = 0;    // tokens the grammar has taken
+    bool ended_ = false;    // the End token is in the ring
+    bool lexerFailed_ = false;
     std::size_t lastEnd_ = 0;
     bool allowStar_ = false;
 };

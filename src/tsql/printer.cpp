@@ -110,12 +110,15 @@ bool readsNothing(const Expr& e) {
 }  // namespace
 
 std::string Printer::quote(std::string_view name) const {
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"') out += '"';
+    std::string out;
+    out.reserve(name.size() + 2);
+    out += '"';
+    for (std::size_t quote = name.find('"'); quote != std::string_view::npos; quote = name.find('"')) {
+        out.append(name.substr(0, quote + 1)) += '"';  // a quote in the name is doubled
+        name.remove_prefix(quote + 1);
     }
-    return out + "\"";
+    out.append(name) += '"';
+    return out;
 }
 
 void Printer::unsupported(std::string_view construct, const Position& position) const {
@@ -277,7 +280,7 @@ Typed Printer::expression(const Expr& e, const Scope& scope) {
 }
 
 Typed Printer::column(const Expr& e, const Scope& scope) {
-    const std::string qualifier = e.qualifier.empty() ? std::string() : e.qualifier.back();
+    const std::string_view qualifier = e.qualifier.empty() ? std::string_view() : std::string_view(e.qualifier.back());
     for (const Scope* s = &scope; s; s = s->outer) {
         const Source* match = nullptr;
         if (qualifier.empty()) {
@@ -309,7 +312,10 @@ Typed Printer::column(const Expr& e, const Scope& scope) {
         if (!match) continue;
         for (const OutputColumn& c : match->columns) {
             if (equalsIgnoreCase(c.name, e.text)) {
-                Typed found{match->printed + "." + quote(e.text), c.type, c.baseTable, e.text};
+                std::string sql;
+                sql.reserve(match->printed.size() + e.text.size() + 3);
+                sql.append(match->printed).append(1, '.').append(quote(e.text));
+                Typed found{std::move(sql), c.type, c.baseTable, e.text};
                 for (const auto& [plain, grouped] : groupedColumns_) {
                     if (plain == found.sql) found.sql = grouped;
                 }
@@ -808,9 +814,8 @@ std::vector<CatalogColumn> Printer::insertColumns(const Statement& insert) const
         column.name = name;
         if (target) {
             for (const CatalogColumn& c : target->columns) {
-                if (equalsIgnoreCase(c.name, name)) column = c;
+                if (equalsIgnoreCase(c.name, name)) column.type = c.type;  // all an INSERT reads of it
             }
-            column.name = name;
         }
         columns.push_back(std::move(column));
     }
@@ -824,7 +829,8 @@ void Printer::printInsert(const Statement& insert, Translation& out) {
     if (!insert.defaultValues) {
         text += " (";
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            text += (i ? ", " : "") + quote(columns[i].name);
+            if (i) text += ", ";
+            text += quote(columns[i].name);
             targets.push_back(columns[i].type);
         }
         text += ")";
@@ -841,7 +847,8 @@ void Printer::printInsert(const Statement& insert, Translation& out) {
             text += r ? ", (" : "(";
             for (std::size_t i = 0; i < row.size(); ++i) {
                 Typed value = expression(*row[i], Scope{});
-                text += (i ? ", " : "") + (i < targets.size() ? assign(value, targets[i]) : value.sql);
+                if (i) text += ", ";
+                text += i < targets.size() ? assign(value, targets[i]) : value.sql;
             }
             text += ")";
         }

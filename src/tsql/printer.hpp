@@ -207,7 +207,8 @@ protected:
     const CatalogTable* table(const ObjectName& name) const;
     // The value stored into a column of the given type: converted when the server would convert.
     std::string assign(const Typed& value, const SqlType& target);
-    // The columns of an INSERT: its list, or every column of the table in order.
+    // The columns of an INSERT: its list (each name as written, with its type), or every column of the
+    // table in order.
     std::vector<CatalogColumn> insertColumns(const Statement& insert) const;
     static bool isTemporaryName(std::string_view name) { return !name.empty() && name[0] == '#'; }
 

@@ -1,6 +1,8 @@
 // Statement shapes; see statement_shape.hpp.
 #include "tsql/statement_shape.hpp"
 
+#include <charconv>
+
 #include <algorithm>
 #include <exception>
 
@@ -16,6 +18,17 @@ constexpr char kMarkerEnd = '\x02';
 
 bool isHex(std::string_view number) { return number.size() > 1 && (number[1] == 'x' || number[1] == 'X'); }
 
+void appendNumber(std::string& key, long long number) {
+    char digits[24];
+    key.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
+}
+
+// A literal's type in a key: its kind and sizes as fixed-width bytes, without spelling its SQL name.
+void appendType(std::string& key, const SqlType& type) {
+    const int sizes[] = {static_cast<int>(type.kind), type.length, type.precision, type.scale};
+    key.append(reinterpret_cast<const char*>(sizes), sizeof sizes);
+}
+
 // The class of a literal: its T-SQL type and the marks a printer may look at.
 void appendClass(std::string& key, const Token& literal) {
     const std::string& value = literal.text;
@@ -24,12 +37,12 @@ void appendClass(std::string& key, const Token& literal) {
             key += value;  // binary constants keep their value
             return;
         }
-        key += numberLiteralType(value).text();
+        appendType(key, numberLiteralType(value));
         if (value.find_first_of("123456789") == std::string::npos) key += 'z';
         return;
     }
     const bool national = literal.kind == TokenKind::NString;
-    key += stringLiteralType(value, national).text();
+    appendType(key, stringLiteralType(value, national));
     if (value.empty()) key += 'e';
     if (std::any_of(value.begin(), value.end(), [](char c) {
             return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
@@ -178,7 +191,9 @@ bool faithful(const Translation& marked, const Translation& actual, const std::v
 }  // namespace
 
 std::string shapeKey(const LiftedText& lifted) {
-    std::string key = lifted.shape;
+    std::string key;
+    key.reserve(lifted.shape.size() + 1 + lifted.literals.size() * (sizeof(int) * 4 + 4));  // one allocation
+    key = lifted.shape;
     key += '\0';
     for (const Token& literal : lifted.literals) {
         appendClass(key, literal);
@@ -251,10 +266,14 @@ ShapedTranslation shapeTranslation(Statement& statement, const std::vector<Token
     return std::move(*shaped);
 }
 
+bool holdsMarkerBytes(std::string_view text) {
+    return text.find(kMarkerStart) != std::string_view::npos || text.find(kMarkerEnd) != std::string_view::npos;
+}
+
 std::string pinnedValues(const std::vector<Token>& literals, const std::vector<std::size_t>& pinned) {
     std::string values;
     for (std::size_t index : pinned) {
-        values += std::to_string(literals[index].text.size());
+        appendNumber(values, static_cast<long long>(literals[index].text.size()));
         values += ':';
         values += literals[index].text;
     }

@@ -68,6 +68,9 @@ struct ParameterizedShape {
 // Fills `into` from `shaped`, spelling the k-th parameter of a step as `parameter(k)`.
 void parameterize(ShapedTranslation&& shaped, const std::function<std::string(int)>& parameter, ParameterizedShape& into);
 
+// Does the text hold a byte that markers are made of? Such a text is never cached by shape.
+bool holdsMarkerBytes(std::string_view text);
+
 // `marked` with every marker replaced by its literal as written: the text the engine would have
 // been sent without the cache (for the statement trace).
 std::string withLiterals(std::string_view marked, const std::vector<Token>& literals);

@@ -31,8 +31,19 @@ TEST(Parser, StatementsEndWithoutSeparators) {
         {"SELECT [a]]b], N'x''y' -- comment\n/* block /* nested */ */ FROM [T] WITH (NOLOCK) ; SELECT 2",
          {"SELECT [a]]b], N'x''y' -- comment\n/* block /* nested */ */ FROM [T] WITH (NOLOCK)", "SELECT 2"}},
         {"ALTER TABLE T ADD Size varchar(10), Quantity int SELECT 1", {"ALTER TABLE T ADD Size varchar(10), Quantity int", "SELECT 1"}},
+        // statements longer than the parser's look at the text at any one time
+        {"CREATE TABLE T (Goods_No VARCHAR(20), Qty INT, Price NUMERIC(11,2)) "
+         "INSERT INTO T (Goods_No, Qty, Price) VALUES ('G1', 69, 9326.97) SELECT 1",
+         {"CREATE TABLE T (Goods_No VARCHAR(20), Qty INT, Price NUMERIC(11,2))",
+          "INSERT INTO T (Goods_No, Qty, Price) VALUES ('G1', 69, 9326.97)", "SELECT 1"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(statementTexts(c.text), c.statements) << c.text;
+    for (const Case& c : cases) {
+        EXPECT_EQ(statementTexts(c.text), c.statements) << c.text;
+        const std::string_view text = c.text;
+        std::vector<std::string> split;
+        for (const StatementSpan& span : splitStatements(text)) split.emplace_back(text.substr(span.begin, span.end - span.begin));
+        EXPECT_EQ(split, c.statements) << c.text;
+    }
 }
 
 // Transaction statements are statements of their own, whatever short form and label they carry;
@@ -71,6 +82,8 @@ TEST(Parser, SyntaxErrorsNameTheTokenAndItsPlace) {
         {"SELECT [abc", "Incorrect syntax near '[' at line 1, column 8."},
         {"SELECT 1 ? 2", "Incorrect syntax near '?' at line 1, column 10."},
         {"SELECT 货品 FROM T WHERE", "Incorrect syntax near 'end of text' at line 1, column 23."},
+        // a text that cannot be read as tokens is refused for that, wherever the grammar stops
+        {"SELECT FROM T WHERE A = 'abc", "Incorrect syntax near ''' at line 1, column 25."},
     };
     for (const Case& c : cases) {
         try {

@@ -153,6 +153,33 @@ TEST_P(ShapeCache, RowsStoredByOneShapeAreTheRowsEachTextStores) {
               e.rows("SELECT Code, Name, Fixed, Qty, Price, Rate, Sold FROM Fresh ORDER BY Code"));
 }
 
+// Decimals bound to a shape are the doubles their own texts give, bit for bit: among them decimals
+// whose nearest double is not the one the engine reads, 18 digits and more, and leading zeros.
+TEST_P(ShapeCache, DecimalsBoundToAShapeAreReadAsTheirOwnTextsAre) {
+    EngineFixture e(GetParam());
+    e.run("CREATE TABLE Cached (K INT, Rate FLOAT)");
+    e.run("CREATE TABLE Fresh (K INT, Rate FLOAT)");
+    std::vector<std::string> decimals = {"0.1167693107725137", "16.45797517606964", "02909.5039859858",
+                                         "45175.109917537", "03094952.744863", "26795.445550195951",
+                                         "4222.95797763553810", "6994.8635491", "5.89790006", "0.5816191",
+                                         "123456789012345678.5", "12345678901234567890", "0.0000000000000000000001",
+                                         ".5", "7.", "0.0"};
+    std::mt19937_64 random(3);
+    while (decimals.size() < 1500) {
+        std::string text = std::to_string(random() % 100000);
+        text += '.';
+        for (int digits = 1 + static_cast<int>(random() % 12); digits > 0; --digits) text += static_cast<char>('0' + random() % 10);
+        decimals.push_back(text);
+    }
+    for (std::size_t k = 0; k < decimals.size(); ++k) {
+        const std::string values = " VALUES (" + std::to_string(k) + ", " + decimals[k] + ")";
+        e.run("INSERT INTO Cached" + values);
+        e.run(uncached("INSERT INTO Fresh" + values));
+    }
+    EXPECT_EQ(e.rows("SELECT COUNT(*) FROM Cached C INNER JOIN Fresh F ON F.K = C.K WHERE F.Rate = C.Rate"),
+              (Rows{{std::to_string(decimals.size())}}));
+}
+
 // A shape learnt before the schema changed is not used after it: the column now takes what it
 // refused, and reads give the new column's type.
 TEST_P(ShapeCache, AChangedSchemaDropsTheShapes) {

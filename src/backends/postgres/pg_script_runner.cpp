@@ -264,7 +264,7 @@ void prepareTemplate(Wire& wire, ShapeTemplate& shape, const std::vector<tsql::T
 }  // namespace
 
 bool ScriptRunner::runShaped(std::string_view tsql, std::vector<ResultSet>& results) {
-    if (tsql.find_first_of("\x01\x02") != std::string_view::npos) return false;  // the bytes markers are made of
+    if (tsql::holdsMarkerBytes(tsql)) return false;
     if (mentionsRowCount(tsql)) return false;  // @@ROWCOUNT is printed as the count of the moment
     const tsql::LiftedText lifted = tsql::liftLiterals(tsql);
     if (lifted.literals.empty()) return false;

@@ -7,7 +7,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 
@@ -66,7 +69,11 @@ private:
 };
 
 // Numbers as SQLite reads them written in a statement: its own text-to-real conversion, which is
-// not always the nearest double that strtod gives. The backend's own statement: not traced.
+// not always the nearest double that strtod gives. SQLite (3.40) reads a plain decimal of up to 18
+// digits as its digits' integer divided by the power of ten in long double, rounded to double;
+// that is done here in place of a statement once SQLite is seen to read so (on decimals where it
+// differs from the nearest double), and SQLite's own CAST reads every other number. The backend's
+// own statement: not traced.
 class RealsAsWritten {
 public:
     explicit RealsAsWritten(sqlite3* db) : db_(db) {}
@@ -75,6 +82,48 @@ public:
     RealsAsWritten& operator=(const RealsAsWritten&) = delete;
 
     double operator()(const std::string& text) {
+        double value = 0;
+        if (readsByLongDouble() && byLongDouble(text, value)) return value;
+        return byCast(text);
+    }
+
+private:
+    // Digits, with at most one point, 18 digits at most; false for any other text.
+    static bool byLongDouble(std::string_view text, double& value) {
+        std::uint64_t digits = 0;
+        int count = 0, scale = 0;
+        bool point = false;
+        for (char c : text) {
+            if (c == '.' && !point) {
+                point = true;
+                continue;
+            }
+            if (c < '0' || c > '9' || ++count > 18) return false;
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            if (point) ++scale;
+        }
+        if (count == 0) return false;
+        long double power = 1.0L;
+        for (int i = 0; i < scale; ++i) power *= 10.0L;  // exact up to 10^27
+        value = static_cast<double>(static_cast<long double>(digits) / power);
+        return true;
+    }
+
+    bool readsByLongDouble() {
+        if (!checked_) {
+            checked_ = true;
+            static constexpr const char* kTelling[] = {"0.1167693107725137", "16.45797517606964", "6994.8635491",
+                                                       "5.89790006", "0.328796273", "0.5816191", "57822.2230520997"};
+            readsByLongDouble_ = std::all_of(std::begin(kTelling), std::end(kTelling), [this](const char* text) {
+                double ours = 0;
+                const double theirs = byCast(text);
+                return byLongDouble(text, ours) && std::memcmp(&ours, &theirs, sizeof ours) == 0;
+            });
+        }
+        return readsByLongDouble_;
+    }
+
+    double byCast(const std::string& text) {
         if (!cast_ && sqlite3_prepare_v2(db_, "SELECT CAST(?1 AS REAL)", -1, &cast_, nullptr) != SQLITE_OK) {
             throwEngineError(db_);
         }
@@ -84,9 +133,10 @@ public:
         return value;
     }
 
-private:
     sqlite3* db_;
     sqlite3_stmt* cast_ = nullptr;
+    bool checked_ = false;
+    bool readsByLongDouble_ = false;
 };
 
 std::string columnText(sqlite3_stmt* stmt, int i) {
@@ -445,7 +495,7 @@ private:
 }  // namespace
 
 bool ScriptRunner::runShaped(std::string_view tsql, std::vector<ResultSet>& results) {
-    if (tsql.find_first_of("\x01\x02") != std::string_view::npos) return false;  // the bytes markers are made of
+    if (tsql::holdsMarkerBytes(tsql)) return false;
     const tsql::LiftedText lifted = tsql::liftLiterals(tsql);
     if (lifted.literals.empty()) return false;  // the text is its own shape: the text cache serves it
     impl_->catalog.refresh();

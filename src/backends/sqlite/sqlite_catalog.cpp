@@ -45,12 +45,6 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; });
-    return out;
-}
-
 // The T-SQL types the adapter recorded in a view's text, for the columns SQLite keeps no type for.
 void applyViewTypes(std::string_view sql, tsql::CatalogTable& view) {
     std::size_t start = sql.find(tsql::kViewTypesMarker);
@@ -72,41 +66,43 @@ void applyViewTypes(std::string_view sql, tsql::CatalogTable& view) {
 
 }  // namespace
 
-SqliteCatalog::~SqliteCatalog() {
-    sqlite3_finalize(mainQuery_);
-    sqlite3_finalize(tempQuery_);
-}
+SqliteCatalog::~SqliteCatalog() { sqlite3_finalize(probe_); }
 
-int SqliteCatalog::schemaVersion(sqlite3_stmt*& query, const char* schema) {
-    if (!query) {
-        std::string sql = std::string("PRAGMA ") + schema + ".schema_version";
-        if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &query, nullptr) != SQLITE_OK) {
+void SqliteCatalog::refresh() {
+    // A statement prepared against the schema as it is: SQLite prepares it again when the main
+    // schema changed since (by this connection or another, a rolled-back change included) and when
+    // this connection changed its temp schema (which expires every statement it has prepared), and
+    // one step of it shows whether it did. One step in place of a schema_version read per schema.
+    if (!probe_) {
+        if (sqlite3_prepare_v3(db_, "SELECT 1 FROM \"main\".\"sqlite_master\" WHERE 0", -1,
+                               SQLITE_PREPARE_PERSISTENT, &probe_, nullptr) != SQLITE_OK) {
             throw Error(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_), "SQLite");
         }
     }
-    int version = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int(query, 0) : 0;
-    sqlite3_reset(query);
-    return version;
-}
-
-void SqliteCatalog::refresh() {
-    int mainVersion = schemaVersion(mainQuery_, "main");
-    int tempVersion = schemaVersion(tempQuery_, "temp");
-    if (mainVersion != mainVersion_ || tempVersion != tempVersion_) {
-        mainVersion_ = mainVersion;
-        tempVersion_ = tempVersion;
+    // A probe that could not run (the file locked by another connection) tells nothing: what was
+    // read is forgotten, and the statement that follows meets the lock itself.
+    const bool ran = sqlite3_step(probe_) == SQLITE_DONE;
+    sqlite3_reset(probe_);
+    const int prepared = sqlite3_stmt_status(probe_, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (!ran || prepared != probePrepared_ || generation_ == 0) {
+        probePrepared_ = prepared;
         tables_.clear();
         ++generation_;
     }
 }
 
+bool SqliteCatalog::CaselessLess::operator()(std::string_view a, std::string_view b) const {
+    const auto folded = [](char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return folded(x) < folded(y); });
+}
+
 const tsql::CatalogTable* SqliteCatalog::find(std::string_view name) {
-    std::string key = lower(name);
-    auto found = tables_.find(key);
+    auto found = tables_.find(name);
     if (found == tables_.end()) {
         std::optional<tsql::CatalogTable> table = load(name, "temp");
         if (!table) table = load(name, "main");
-        found = tables_.emplace(key, std::move(table)).first;
+        found = tables_.emplace(std::string(name), std::move(table)).first;
     }
     return found->second ? &*found->second : nullptr;
 }

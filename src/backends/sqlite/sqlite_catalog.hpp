@@ -1,12 +1,13 @@
 // The adapter's catalog read from a SQLite database: tables and views of the temp schema (## and #
 // tables) and of main, with the declared T-SQL type of every column as kept in the schema. What it
-// read is kept until the schema changes (SQLite's schema_version of either schema), so a table
-// made by one statement of a script is known to the next.
+// read is kept until the schema of either changes, so a table made by one statement of a script is
+// known to the next.
 #pragma once
 
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "tsql/printer.hpp"
 
@@ -31,15 +32,17 @@ public:
 
 private:
     std::optional<tsql::CatalogTable> load(std::string_view name, const char* schema);
-    int schemaVersion(sqlite3_stmt*& query, const char* schema);
 
     sqlite3* db_;
-    sqlite3_stmt* mainQuery_ = nullptr;  // kept prepared: asked before every statement
-    sqlite3_stmt* tempQuery_ = nullptr;
-    int mainVersion_ = -1;
-    int tempVersion_ = -1;
+    sqlite3_stmt* probe_ = nullptr;  // kept prepared: stepped before every statement
+    int probePrepared_ = 0;          // the times SQLite prepared it again for a changed schema
     long long generation_ = 0;
-    std::map<std::string, std::optional<tsql::CatalogTable>, std::less<>> tables_;  // by lower-case name
+    // Orders names without regard to ASCII case, looked up without making a lower-case copy.
+    struct CaselessLess {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    std::map<std::string, std::optional<tsql::CatalogTable>, CaselessLess> tables_;
 };
 
 }  // namespace vamrules::sqlite
