@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
+#include <optional>
 
 #include "backends/postgres/pg_procedures.hpp"
 #include "backends/postgres/pg_wire.hpp"
@@ -16,6 +18,21 @@
 #include "vamrules/error.hpp"
 
 namespace vamrules::postgres {
+
+// A statement translated once for its shape and pinned values (see tsql/statement_shape.hpp), each
+// step prepared on the server on first use and run with each text's literals bound.
+struct ShapeTemplate : tsql::ParameterizedShape {  // PostgreSQL's parameters are $1, $2, ...
+    std::vector<std::string> names;                 // per step: its prepared statement, once prepared
+    bool asText = false;  // sent as text with the values in place: the server or the link would not prepare it
+};
+
+// A text of a batch ready for the pipeline: its shape's prepared steps with the text's values bound
+// (copied: the shape cache may drop the template before the row is sent).
+struct PipelinedRow {
+    std::vector<PipelinedStatement> steps;
+    std::vector<bool> countsRows;  // per step: it changes rows, and @@ROWCOUNT becomes their number
+};
+
 namespace {
 
 bool mentionsRowCount(std::string_view tsql) {
@@ -52,13 +69,6 @@ Variant argumentValue(const tsql::Expr& value) {
         default: tsql::unsupported("procedure argument", value.position, "PostgreSQL");
     }
 }
-
-// A statement translated once for its shape and pinned values (see tsql/statement_shape.hpp), each
-// step prepared on the server on first use and run with each text's literals bound.
-struct ShapeTemplate : tsql::ParameterizedShape {  // PostgreSQL's parameters are $1, $2, ...
-    std::vector<std::string> names;                 // per step: its prepared statement, once prepared
-    bool asText = false;  // sent as text with the values in place: the server or the link would not prepare it
-};
 
 // The PostgreSQL type of a bound literal as the server types the literal written in place: an
 // integer that fits as integer or bigint, any other number as numeric, text left for the server to
@@ -181,22 +191,32 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Takes back a failed statement's work; the statement's own failure is what the caller reports.
+void undo(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const Error&) {  // NOLINT(bugprone-empty-catch): the statement's own failure is reported
+    }
+}
+
+constexpr std::string_view kStatementSavepoint = "SAVEPOINT tsql_statement";
+constexpr std::string_view kReleaseStatement = "RELEASE SAVEPOINT tsql_statement";
+constexpr std::string_view kUndoStatement = "ROLLBACK TO SAVEPOINT tsql_statement; RELEASE SAVEPOINT tsql_statement";
+
+}  // namespace
+
 void runAsOneStatement(Wire& wire, bool several, const std::function<void()>& body) {
-    const auto undo = [](const std::function<void()>& step) {
-        try {
-            step();
-        } catch (const Error&) {  // NOLINT(bugprone-empty-catch): the statement's own failure is reported
-        }
-    };
     if (wire.inTransaction()) {
-        wire.run("SAVEPOINT tsql_statement");
+        wire.run(std::string(kStatementSavepoint));
         try {
             body();
         } catch (...) {
-            undo([&] { wire.run("ROLLBACK TO SAVEPOINT tsql_statement; RELEASE SAVEPOINT tsql_statement"); });
+            undo([&] { wire.run(std::string(kUndoStatement)); });
             throw;
         }
-        wire.run("RELEASE SAVEPOINT tsql_statement");
+        wire.run(std::string(kReleaseStatement));
     } else if (several) {
         wire.begin();
         try {
@@ -261,13 +281,26 @@ void prepareTemplate(Wire& wire, ShapeTemplate& shape, const std::vector<tsql::T
     if (inside) wire.run("RELEASE SAVEPOINT tsql_prepare");
 }
 
+// Whether the text may have a shape to reuse.
+bool shapeable(std::string_view tsql) {
+    if (tsql.find_first_of("\x01\x02") != std::string_view::npos) return false;  // the bytes markers are made of
+    return !mentionsRowCount(tsql);  // @@ROWCOUNT is printed as the count of the moment
+}
+
 }  // namespace
 
 bool ScriptRunner::runShaped(std::string_view tsql, std::vector<ResultSet>& results) {
-    if (tsql.find_first_of("\x01\x02") != std::string_view::npos) return false;  // the bytes markers are made of
-    if (mentionsRowCount(tsql)) return false;  // @@ROWCOUNT is printed as the count of the moment
+    if (!shapeable(tsql)) return false;
     const tsql::LiftedText lifted = tsql::liftLiterals(tsql);
-    if (lifted.literals.empty()) return false;
+    ShapeTemplate* shape = shapeFor(tsql, lifted);
+    if (!shape) return false;
+    Run runner(wire_, catalog_, results, rowCount_);
+    runner.shaped(*shape, lifted.literals);
+    return true;
+}
+
+ShapeTemplate* ScriptRunner::shapeFor(std::string_view tsql, const tsql::LiftedText& lifted) {
+    if (lifted.literals.empty()) return nullptr;
     Shapes& shapes = *shapes_;
     if (shapes.cache.at(catalog_.generation())) shapes.stale = shapes.prepared > 0;
     if (shapes.stale) {
@@ -290,11 +323,8 @@ bool ScriptRunner::runShaped(std::string_view tsql, std::vector<ResultSet>& resu
             tsql::parameterize(std::move(shaped), [](int k) { return "$" + std::to_string(k); }, *made);
             return made;
         });
-    if (!shape) return false;
-    prepareTemplate(wire_, *shape, lifted.literals, shapes.prepared);
-    Run runner(wire_, catalog_, results, rowCount_);
-    runner.shaped(*shape, lifted.literals);
-    return true;
+    if (shape) prepareTemplate(wire_, *shape, lifted.literals, shapes.prepared);
+    return shape;
 }
 
 std::vector<ResultSet> ScriptRunner::run(std::string_view tsql) {
@@ -304,6 +334,119 @@ std::vector<ResultSet> ScriptRunner::run(std::string_view tsql) {
     Run runner(wire_, catalog_, results, rowCount_);
     for (const auto& statement : script.statements) runner.statement(*statement);
     return results;
+}
+
+namespace {
+
+// Rows of a batch in one pipeline: enough to save nearly every round trip, few enough that the
+// server's answers never fill the socket while libpq is still sending (it reads only after the Sync).
+constexpr std::size_t kRowsPerPipeline = 200;
+
+// The text's steps ready for the pipeline, or nullopt when it must run on its own: its shape is
+// sent as text, or a step returns rows or changes the schema (the texts after it are translated
+// before it runs).
+std::optional<PipelinedRow> pipelinedRow(const ShapeTemplate& shape, const std::vector<tsql::Token>& literals) {
+    if (shape.asText || shape.names.size() != shape.translation.steps.size()) return std::nullopt;
+    PipelinedRow row;
+    for (std::size_t i = 0; i < shape.translation.steps.size(); ++i) {
+        const tsql::Step& step = shape.translation.steps[i];
+        if (step.returnsRows || changesSchema(step.sql)) return std::nullopt;
+        PipelinedStatement& statement = row.steps.emplace_back();
+        statement.name = shape.names[i];
+        for (std::size_t index : shape.parameters[i]) statement.values.emplace_back(literals[index].text);
+        row.countsRows.push_back(changesRows(step.sql));
+    }
+    return row;
+}
+
+}  // namespace
+
+void ScriptRunner::runBatch(const std::vector<std::string>& texts) {
+    std::size_t next = 0;
+    while (next < texts.size()) {
+        std::vector<PipelinedRow> rows;
+        std::exception_ptr unreadable;  // texts[next] cannot be translated: thrown once the rows before it ran
+        bool alone = false;             // texts[next] runs on its own
+        for (; next < texts.size() && rows.size() < kRowsPerPipeline; ++next) {
+            try {
+                const std::string& text = texts[next];
+                if (shapeable(text)) {
+                    const tsql::LiftedText lifted = tsql::liftLiterals(text);
+                    if (const ShapeTemplate* shape = shapeFor(text, lifted)) {
+                        if (std::optional<PipelinedRow> row = pipelinedRow(*shape, lifted.literals)) {
+                            rows.push_back(std::move(*row));
+                            continue;
+                        }
+                    }
+                }
+                alone = true;
+            } catch (...) {
+                catalog_.forget();
+                unreadable = std::current_exception();
+            }
+            break;
+        }
+        runPipelined(rows);
+        if (unreadable) std::rethrow_exception(unreadable);
+        if (alone) run(texts[next++]);
+    }
+}
+
+// Each row runs under the savepoint runAsOneStatement would give it inside a transaction. Without
+// the host's transaction the rows share one of the batch's own, committed at the end, so that a row
+// that fails can be taken back alone and the rows before it committed, as each would have been.
+void ScriptRunner::runPipelined(const std::vector<PipelinedRow>& rows) {
+    if (rows.empty()) return;
+    enum class Part { Begin, Savepoint, Step, Release, Commit };
+    std::vector<PipelinedStatement> statements;
+    std::vector<Part> parts;
+    std::vector<std::size_t> rowOf;  // per statement: the row it belongs to
+    const auto add = [&](Part part, std::size_t row, PipelinedStatement statement) {
+        statements.push_back(std::move(statement));
+        parts.push_back(part);
+        rowOf.push_back(row);
+    };
+    const auto text = [](std::string_view sql) { return PipelinedStatement{.name = {}, .sql = std::string(sql), .values = {}}; };
+    const bool inside = wire_.inTransaction();
+    if (!inside) add(Part::Begin, 0, text("BEGIN"));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        add(Part::Savepoint, r, text(kStatementSavepoint));
+        for (const PipelinedStatement& step : rows[r].steps) add(Part::Step, r, step);
+        add(Part::Release, r, text(kReleaseStatement));
+    }
+    if (!inside) add(Part::Commit, rows.size(), text("COMMIT"));
+
+    PipelineOutcome outcome;
+    try {
+        outcome = wire_.runPipeline(statements);
+    } catch (...) {
+        catalog_.forget();
+        throw;
+    }
+    // @@ROWCOUNT after the last row that ran whole, as run() leaves it.
+    long long rowsChanged = 0;
+    std::size_t step = 0;
+    for (std::size_t i = 0; i < outcome.changed.size(); ++i) {
+        if (parts[i] == Part::Savepoint) {
+            rowsChanged = 0;
+            step = 0;
+        }
+        if (parts[i] == Part::Step && rows[rowOf[i]].countsRows[step++]) rowsChanged = outcome.changed[i];
+        if (parts[i] == Part::Release) rowCount_ = rowsChanged;
+    }
+    if (!outcome.failure) return;
+
+    catalog_.forget();
+    switch (parts[outcome.changed.size()]) {
+        case Part::Step:  // the row's own failure: the rows before it stay
+            undo([&] { wire_.run(std::string(kUndoStatement)); });
+            if (!inside) wire_.commit();
+            break;
+        case Part::Commit: break;  // the server ended the transaction
+        default:  // the savepoint itself failed, as it would have before the row ran
+            if (!inside) undo([&] { wire_.rollback(); });
+    }
+    std::rethrow_exception(outcome.failure);
 }
 
 }  // namespace vamrules::postgres
