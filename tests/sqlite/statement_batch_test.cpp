@@ -68,7 +68,7 @@ Outcome runTexts(Connection& db, const std::vector<std::string>& texts, bool bat
     if (hostTransaction) {
         db.rollbackTransaction();
     } else {
-        db.execute("DELETE FROM Goods WHERE Goods_No NOT IN ('G1', 'G2')");
+        db.execute("DELETE FROM Goods WHERE Goods_No NOT IN ('G1', 'G2')\nUPDATE Goods SET Price = 12.50 WHERE Goods_No = 'G1'");
     }
     return outcome;
 }
@@ -79,6 +79,7 @@ struct FailingRow {
     std::size_t at;
     std::string text;
     long number;  // the error the batch gives; 0: none, kEngineOwn: the engine's own number for it
+    std::string earlier = {};  // a text put in first, when given
 };
 
 constexpr long kEngineOwn = -1;  // a duplicate key is 2627 on PostgreSQL, SQLite's own on SQLite
@@ -93,12 +94,15 @@ TEST_P(EngineTest, BatchFailsAtTheRowThatFailsAndKeepsWhatRowByRowKeeps) {
         {"failing first row", 3, 0, insertText("G1", "again", "1.00"), kEngineOwn},
         {"no failure, a text that runs alone in between", 5, 2, "UPDATE Goods SET Price = Price + 1 WHERE Goods_No < 'B'", 0},
         {"no failure, a text without literals in between", 5, 2, "DELETE FROM Goods WHERE Goods_No = Name", 0},
+        {"a row that changes what it reads, before a failing row", 6, 3, insertText("B1", "again", "1.00"), kEngineOwn,
+         "UPDATE Goods SET Price = Price + 1 WHERE Goods_No = 'G1'"},
         {"a text that cannot be read", 5, 2, "INSERT INTO Goods (Goods_No VALUES ('B8')", errc::kSyntax},
     };
     for (const FailingRow& row : cases) {
         for (const bool hostTransaction : {false, true}) {
             SCOPED_TRACE(std::string(row.name) + (hostTransaction ? ", in the host's transaction" : ", no transaction"));
-            const std::vector<std::string> texts = rowsWith(row.rows, row.at, row.text);
+            std::vector<std::string> texts = rowsWith(row.rows, row.at, row.text);
+            if (!row.earlier.empty()) texts.insert(texts.begin(), row.earlier);
             const Outcome oneByOne = runTexts(*db, texts, false, hostTransaction);
             const Outcome batch = runTexts(*db, texts, true, hostTransaction);
             EXPECT_EQ(batch, oneByOne);

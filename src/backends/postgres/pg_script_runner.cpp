@@ -201,22 +201,19 @@ void undo(const std::function<void()>& step) {
     }
 }
 
-constexpr std::string_view kStatementSavepoint = "SAVEPOINT tsql_statement";
-constexpr std::string_view kReleaseStatement = "RELEASE SAVEPOINT tsql_statement";
-constexpr std::string_view kUndoStatement = "ROLLBACK TO SAVEPOINT tsql_statement; RELEASE SAVEPOINT tsql_statement";
 
 }  // namespace
 
 void runAsOneStatement(Wire& wire, bool several, const std::function<void()>& body) {
     if (wire.inTransaction()) {
-        wire.run(std::string(kStatementSavepoint));
+        wire.run("SAVEPOINT tsql_statement");
         try {
             body();
         } catch (...) {
-            undo([&] { wire.run(std::string(kUndoStatement)); });
+            undo([&] { wire.run("ROLLBACK TO SAVEPOINT tsql_statement; RELEASE SAVEPOINT tsql_statement"); });
             throw;
         }
-        wire.run(std::string(kReleaseStatement));
+        wire.run("RELEASE SAVEPOINT tsql_statement");
     } else if (several) {
         wire.begin();
         try {
@@ -392,29 +389,27 @@ void ScriptRunner::runBatch(const std::vector<std::string>& texts) {
     }
 }
 
-// Each row runs under the savepoint runAsOneStatement would give it inside a transaction. Without
-// the host's transaction the rows share one of the batch's own, committed at the end, so that a row
-// that fails can be taken back alone and the rows before it committed, as each would have been.
+// The rows run as one unit: a transaction of their own, or a savepoint inside the host's. A row
+// that fails takes the unit back, the rows before it run again (on the same data, they do what
+// they did), and then its error is thrown: the rows before it stay, committed or in the host's
+// transaction, as running each on its own leaves them. A savepoint per row would keep them without
+// running them again, but it doubles the server's work for every row of every batch.
 void ScriptRunner::runPipelined(const std::vector<PipelinedRow>& rows) {
     if (rows.empty()) return;
-    enum class Part { Begin, Savepoint, Step, Release, Commit };
+    const bool inside = wire_.inTransaction();
+    const std::string_view open = inside ? "SAVEPOINT tsql_batch" : "BEGIN";
+    const std::string_view close = inside ? "RELEASE SAVEPOINT tsql_batch" : "COMMIT";
     std::vector<PipelinedStatement> statements;
-    std::vector<Part> parts;
-    std::vector<std::size_t> rowOf;  // per statement: the row it belongs to
-    const auto add = [&](Part part, std::size_t row, PipelinedStatement statement) {
+    std::vector<std::size_t> rowOf;  // per statement: its row; rows.size() for the unit's own
+    const auto add = [&](std::size_t row, PipelinedStatement statement) {
         statements.push_back(std::move(statement));
-        parts.push_back(part);
         rowOf.push_back(row);
     };
-    const auto text = [](std::string_view sql) { return PipelinedStatement{.name = {}, .sql = std::string(sql), .values = {}}; };
-    const bool inside = wire_.inTransaction();
-    if (!inside) add(Part::Begin, 0, text("BEGIN"));
+    add(rows.size(), PipelinedStatement{.name = {}, .sql = std::string(open), .values = {}});
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        add(Part::Savepoint, r, text(kStatementSavepoint));
-        for (const PipelinedStatement& step : rows[r].steps) add(Part::Step, r, step);
-        add(Part::Release, r, text(kReleaseStatement));
+        for (const PipelinedStatement& step : rows[r].steps) add(r, step);
     }
-    if (!inside) add(Part::Commit, rows.size(), text("COMMIT"));
+    add(rows.size(), PipelinedStatement{.name = {}, .sql = std::string(close), .values = {}});
 
     PipelineOutcome outcome;
     try {
@@ -423,29 +418,24 @@ void ScriptRunner::runPipelined(const std::vector<PipelinedRow>& rows) {
         catalog_.forget();
         throw;
     }
-    // @@ROWCOUNT after the last row that ran whole, as run() leaves it.
-    long long rowsChanged = 0;
-    std::size_t step = 0;
-    for (std::size_t i = 0; i < outcome.changed.size(); ++i) {
-        if (parts[i] == Part::Savepoint) {
-            rowsChanged = 0;
-            step = 0;
+    if (!outcome.failure) {
+        // @@ROWCOUNT after the last row, as run() leaves it.
+        const PipelinedRow& last = rows.back();
+        long long rowsChanged = 0;
+        const std::size_t first = statements.size() - 1 - last.steps.size();
+        for (std::size_t i = 0; i < last.steps.size(); ++i) {
+            if (last.countsRows[i]) rowsChanged = outcome.changed[first + i];
         }
-        if (parts[i] == Part::Step && rows[rowOf[i]].countsRows[step++]) rowsChanged = outcome.changed[i];
-        if (parts[i] == Part::Release) rowCount_ = rowsChanged;
+        rowCount_ = rowsChanged;
+        return;
     }
-    if (!outcome.failure) return;
-
     catalog_.forget();
-    switch (parts[outcome.changed.size()]) {
-        case Part::Step:  // the row's own failure: the rows before it stay
-            undo([&] { wire_.run(std::string(kUndoStatement)); });
-            if (!inside) wire_.commit();
-            break;
-        case Part::Commit: break;  // the server ended the transaction
-        default:  // the savepoint itself failed, as it would have before the row ran
-            if (!inside) undo([&] { wire_.rollback(); });
-    }
+    const std::size_t failed = rowOf[outcome.changed.size()];
+    // The unit's own statement: a host transaction that had failed before (as the first row's
+    // savepoint would say), or a COMMIT the server refused (the transaction is over).
+    if (failed == rows.size()) std::rethrow_exception(outcome.failure);
+    undo([&] { wire_.run(inside ? "ROLLBACK TO SAVEPOINT tsql_batch; RELEASE SAVEPOINT tsql_batch" : "ROLLBACK"); });
+    runPipelined(std::vector<PipelinedRow>(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(failed)));
     std::rethrow_exception(outcome.failure);
 }
 

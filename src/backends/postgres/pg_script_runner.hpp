@@ -40,15 +40,15 @@ public:
     std::vector<ResultSet> run(std::string_view tsql);
     // Runs the texts as run() would, one after another, for their effect only: consecutive texts of
     // one statement whose prepared shape writes rows go to the server together (Wire::runPipeline),
-    // each under a savepoint of its own, and the others one at a time. The first failing text's
-    // error is thrown; the texts before it stay as run() leaves them, the texts after it never run.
+    // the others one at a time. The first failing text's error is thrown; the texts before it stay
+    // as run() leaves them, the texts after it never run.
     void runBatch(const std::vector<std::string>& texts);
 
 private:
     // The template of a one-statement text's shape, prepared on the server when it can be; nullptr
     // when the text has no shape to reuse (see runShaped).
     ShapeTemplate* shapeFor(std::string_view tsql, const tsql::LiftedText& lifted);
-    // Sends the rows together, each as runAsOneStatement would run it; throws the first failing row's error.
+    // Sends the rows together as one unit; throws the first failing row's error, the rows before it kept.
     void runPipelined(const std::vector<PipelinedRow>& rows);
 
     // Runs a one-statement text on the translation and prepared statements of its shape (a text
