@@ -335,9 +335,9 @@ std::vector<ResultSet> ScriptRunner::run(std::string_view tsql) {
 
 namespace {
 
-// Rows of a batch in one pipeline: enough to save nearly every round trip, few enough that the
-// server's answers never fill the socket while libpq is still sending (it reads only after the Sync).
-constexpr std::size_t kRowsPerPipeline = 200;
+// Rows of a batch in one pipeline. The server's answers (a few dozen bytes a row) wait in the
+// socket until libpq reads them after the Sync; a thousand rows' answers fit there many times over.
+constexpr std::size_t kRowsPerPipeline = 1000;
 
 // The text's steps ready for the pipeline, or nullopt when it must run on its own: its shape is
 // sent as text, or a step returns rows or changes the schema (the texts after it are translated
