@@ -90,7 +90,7 @@ TEST_P(EngineTest, BatchFailsAtTheRowThatFailsAndKeepsWhatRowByRowKeeps) {
         {"duplicate key", 6, 3, insertText("B1", "again", "1.00"), kEngineOwn},
         {"overflow", 6, 3, insertText("B9", "big", "12345678.00"), 8115},
         {"truncation", 6, 3, insertText("B9", tooLong, "1.00"), 8152},
-        {"duplicate key after a pipeline's rows", 450, 420, insertText("B7", "again", "1.00"), kEngineOwn},
+        {"duplicate key after a pipeline's rows", 1100, 1050, insertText("B7", "again", "1.00"), kEngineOwn},
         {"failing first row", 3, 0, insertText("G1", "again", "1.00"), kEngineOwn},
         {"no failure, a text that runs alone in between", 5, 2, "UPDATE Goods SET Price = Price + 1 WHERE Goods_No < 'B'", 0},
         {"no failure, a text without literals in between", 5, 2, "DELETE FROM Goods WHERE Goods_No = Name", 0},
