@@ -189,10 +189,6 @@ private:
     long long& rowCount_;
 };
 
-}  // namespace
-
-namespace {
-
 // Takes back a failed statement's work; the statement's own failure is what the caller reports.
 void undo(const std::function<void()>& step) {
     try {
@@ -200,7 +196,6 @@ void undo(const std::function<void()>& step) {
     } catch (const Error&) {  // NOLINT(bugprone-empty-catch): the statement's own failure is reported
     }
 }
-
 
 }  // namespace
 
@@ -378,7 +373,6 @@ void ScriptRunner::runBatch(const std::vector<std::string>& texts) {
                 }
                 alone = true;
             } catch (...) {
-                catalog_.forget();
                 unreadable = std::current_exception();
             }
             break;
