@@ -1,7 +1,7 @@
 // The component's commonest statement shapes on every engine, through Connection::execute as the
 // business code sends them: a bill's rows written one INSERT text at a time into a "##" scratch
-// table, the scratch table totalled with SELECT ... INTO and read back, and a thousand rows read
-// into a record set. SQLite runs in memory and in a file; PostgreSQL runs when
+// table (one execute each, and the same texts as one executeBatch), the scratch table totalled
+// with SELECT ... INTO and read back, and a thousand rows read into a record set. SQLite runs in memory and in a file; PostgreSQL runs when
 // VAMRULES_BENCH_POSTGRES_URL (or the test script's VAMRULES_TEST_POSTGRES_URL) names a server.
 // Times are wall-clock: PostgreSQL's share of the work happens in its own process.
 #include <benchmark/benchmark.h>
@@ -65,6 +65,20 @@ void insertRows(benchmark::State& state, const std::string& url) {
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 
+// The same rows as insertRows, handed to the connection as one batch (PostgreSQL pipelines them).
+void insertRowsBatch(benchmark::State& state, const std::string& url) {
+    auto db = openWithScratchTable(url);
+    std::vector<std::string> texts;
+    for (int i = 0; i < kBatch; ++i) texts.push_back(insertText(i));
+    for (auto _ : state) {
+        db->executeBatch(texts);
+        state.PauseTiming();
+        db->execute("DELETE FROM ##Bench");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
 void totalIntoScratchTable(benchmark::State& state, const std::string& url) {
     auto db = openWithScratchTable(url);
     fill(*db);
@@ -91,6 +105,9 @@ const bool registered = [] {
     for (const Engine& engine : engines()) {
         const std::string url = engine.url;
         benchmark::RegisterBenchmark(("InsertRows/" + engine.name).c_str(), insertRows, url)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("InsertRowsBatch/" + engine.name).c_str(), insertRowsBatch, url)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(("TotalIntoScratchTable/" + engine.name).c_str(), totalIntoScratchTable, url)

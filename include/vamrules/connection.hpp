@@ -37,6 +37,15 @@ public:
     // The first result set of the text; throws Error when it produces none.
     Recordset query(std::string_view tsql);
 
+    // Runs each text as execute would, in order, for statements whose results the caller does not
+    // read (a bill's rows, one INSERT each). When a text fails, the texts after it do not run and
+    // its own error is thrown; what the texts before it did is kept exactly as running them one
+    // execute at a time keeps it (in the open transaction, or committed when none is open). An
+    // engine may send the texts to its server together (PostgreSQL: one round trip for many), so
+    // the batch is the place for rows of the caller's own making; a host that needs each statement
+    // to throw where it is sent calls execute.
+    virtual void executeBatch(const std::vector<std::string>& texts);
+
     // A statement, or a table name (every column of the table, with its key marked), opened with the
     // given cursor and lock; a batch-optimistic record set on a table writes back through updateBatch.
     virtual Recordset openRecordset(std::string_view source, CursorType cursor, LockType lock) = 0;

@@ -49,6 +49,8 @@ public:
         listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
     }
 
+    bool Advised() const { return !listeners_.empty(); }  // some listener is registered
+
     // A copy of the list is walked, so a handler may advise or unadvise while it runs.
     template <class... Params, class... Args>
     void Raise(void (Listener::*event)(Params...), Args&&... args) const {

@@ -179,26 +179,27 @@ void InsertIntoTable(const std::string& table, const Recordset& rsGoods, const R
         head += ") VALUES ";
         step = 3;
         frame::BatchedInsert insert(head, kRowsPerInsert);
-        frame::MoveFirstIfAny(goods);
-        for (; !goods.eof(); goods.moveNext()) {
-            step = 4;
-            const std::string goodsId = goods.value(goodsIdColumn).toText();
-            detail.setFilter(std::string(goodsIdColumn) + " = '" + frame::EscapeQuotes(goodsId) + "'");
-            frame::MoveFirstIfAny(detail);
-            if (detail.eof()) continue;
-            const std::vector<std::size_t> sizes = SizeFieldPositions(detail, sizeCount);
-            const std::string goodsValues = frame::Quoted(TrimmedText(goods.value("Goods_No"))) + "," +
-                                            frame::Quoted(TrimmedText(goods.value("Grade")));
-            for (; !detail.eof(); detail.moveNext()) {
-                step = 5;
-                std::string values = goodsValues + "," + frame::Quoted(TrimmedText(detail.value("ColorID"))) + "," +
-                                     frame::Quoted(TrimmedText(detail.value("Long")));
-                for (const std::size_t position : sizes) values += "," + QuantityText(detail.field(position).value());
-                insert.add(values);
+        insert.fill([&] {
+            frame::MoveFirstIfAny(goods);
+            for (; !goods.eof(); goods.moveNext()) {
+                step = 4;
+                const std::string goodsId = goods.value(goodsIdColumn).toText();
+                detail.setFilter(std::string(goodsIdColumn) + " = '" + frame::EscapeQuotes(goodsId) + "'");
+                frame::MoveFirstIfAny(detail);
+                if (detail.eof()) continue;
+                const std::vector<std::size_t> sizes = SizeFieldPositions(detail, sizeCount);
+                const std::string goodsValues = frame::Quoted(TrimmedText(goods.value("Goods_No"))) + "," +
+                                                frame::Quoted(TrimmedText(goods.value("Grade")));
+                for (; !detail.eof(); detail.moveNext()) {
+                    step = 5;
+                    std::string values = goodsValues + "," + frame::Quoted(TrimmedText(detail.value("ColorID"))) + "," +
+                                         frame::Quoted(TrimmedText(detail.value("Long")));
+                    for (const std::size_t position : sizes) values += "," + QuantityText(detail.field(position).value());
+                    insert.add(values);
+                }
             }
-        }
-        step = 5;
-        insert.flush();
+            step = 5;
+        });
     });
 }
 

@@ -1,5 +1,6 @@
 // The engine-neutral parts of the connection interface: stored-procedure parameters by name, the
-// command that calls a procedure, and Connection::query. Engines implement the rest.
+// command that calls a procedure, Connection::query, and the statement batch of an engine that
+// sends each text on its own. Engines implement the rest.
 #include "vamrules/connection.hpp"
 
 #include "data/text_case.hpp"
@@ -33,6 +34,11 @@ Recordset Connection::query(std::string_view tsql) {
     if (results.empty())
         throw Error(errc::kClosed, "The statement returned no rows to read: " + std::string(tsql.substr(0, 200)), "Connection.Query");
     return std::move(results.front());
+}
+
+// One execute per text: a failing text throws, and the texts after it are never sent.
+void Connection::executeBatch(const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) execute(text);
 }
 
 Command::Command(std::shared_ptr<Connection> connection, std::string procedure)

@@ -3,7 +3,6 @@
 
 #include <utility>
 
-#include "frame/statements.hpp"
 
 namespace vamrules::frame {
 
@@ -14,12 +13,27 @@ void BatchedInsert::add(std::string_view values) {
     rows_ += pending_ == 0 ? "(" : ",(";
     rows_ += values;
     rows_ += ')';
-    if (++pending_ == rowsPerStatement_) flush();
+    if (++pending_ == rowsPerStatement_) endStatement();
 }
 
 void BatchedInsert::flush() {
+    endStatement();
+    statements_.flush();
+}
+
+void BatchedInsert::fill(const std::function<void()>& adding) {
+    try {
+        adding();
+    } catch (...) {
+        statements_.flush();
+        throw;
+    }
+    flush();
+}
+
+void BatchedInsert::endStatement() {
     if (pending_ == 0) return;
-    Run(head_ + rows_);
+    statements_.add(head_ + rows_);
     rows_.clear();
     pending_ = 0;
 }

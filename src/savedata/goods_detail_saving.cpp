@@ -55,7 +55,7 @@ bool SaveData::SaveGoodsData(Recordset& rsGoods, std::string_view sMainIDName, s
     const std::string columns = savedata::GetFieldList(rows, shape.table);
     frame::Run("DELETE FROM " + shape.table + " WHERE " + shape.billIdName + "=" + frame::Quoted(sMainIDValue));
     savedata::InsertEachRow(
-        rows, [&] { events_.Raise(&SaveDataEvents::BeforeSaveGoods, rows); }, shape, sMainIDValue,
+        rows, savedata::RowEvent(events_, &SaveDataEvents::BeforeSaveGoods, rows), shape, sMainIDValue,
         "INSERT INTO " + shape.table + " (" + columns + ") " + " VALUES (");
     transaction.commit();
     return true;
@@ -73,7 +73,7 @@ bool SaveData::SaveDetailData(Recordset& rsDetail, std::string_view sMainIDValue
         frame::Run("DELETE FROM " + shape.table + " WHERE " + shape.goodsIdName + BeginsWith(sMainIDValue));
         step = 3;
         savedata::InsertEachRow(
-            rows, [&] { events_.Raise(&SaveDataEvents::BeforeSaveDetail, rows); }, shape, sMainIDValue,
+            rows, savedata::RowEvent(events_, &SaveDataEvents::BeforeSaveDetail, rows), shape, sMainIDValue,
             "INSERT INTO " + shape.table + " (" + columns + ") " + " VALUES (");
         return true;
     }));

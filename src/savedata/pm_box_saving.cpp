@@ -95,7 +95,7 @@ bool SaveData::SaveBoxData(Recordset& rsBoxData, std::string_view sMainIDValue, 
         frame::Run("DELETE FROM BoxBill WHERE " + shape.billIdName + " = " + frame::Quoted(sMainIDValue));
         step = 4;
         savedata::InsertEachRow(
-            rows, [&] { events_.Raise(&SaveDataEvents::BeforeSaveBoxBill, rows); }, shape, sMainIDValue,
+            rows, savedata::RowEvent(events_, &SaveDataEvents::BeforeSaveBoxBill, rows), shape, sMainIDValue,
             "INSERT INTO BoxBill (" + columns + ") VALUES (");
         return true;
     }));
@@ -108,7 +108,7 @@ bool SaveData::SaveDataBySingle(Recordset& rs, std::string_view sDataTable, std:
     const std::string columns = savedata::GetFieldList(rows, shape.table);
     frame::Run("DELETE FROM [" + shape.table + "] WHERE 1 = 1 " + std::string(sDeleteWhere));
     savedata::InsertEachRow(
-        rows, [&] { events_.Raise(&SaveDataEvents::BeforeSaveDataBySingle, rows); }, shape, "",
+        rows, savedata::RowEvent(events_, &SaveDataEvents::BeforeSaveDataBySingle, rows), shape, "",
         "INSERT INTO [" + shape.table + "] (" + columns + ") " + " VALUES (");
     transaction.commit();
     return true;

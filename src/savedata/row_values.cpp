@@ -9,6 +9,7 @@
 #include "frame/errors.hpp"
 #include "frame/record_routines.hpp"
 #include "frame/sql_text.hpp"
+#include "frame/statement_batch.hpp"
 #include "frame/statements.hpp"
 
 namespace vamrules::savedata {
@@ -140,10 +141,17 @@ std::string RowValues(const Recordset& row, const RowShape& shape, std::string_v
 void InsertEachRow(Recordset& rows, const std::function<void()>& beforeRow, const RowShape& shape,
                    std::string_view billId, std::string_view insertHead) {
     frame::MoveFirstIfAny(rows);
-    for (; !rows.eof(); rows.moveNext()) {
-        beforeRow();
-        frame::Run(std::string(insertHead) + RowValues(rows, shape, billId) + ")");
+    if (beforeRow) {
+        for (; !rows.eof(); rows.moveNext()) {
+            beforeRow();
+            frame::Run(std::string(insertHead) + RowValues(rows, shape, billId) + ")");
+        }
+        return;
     }
+    frame::StatementBatch batch;
+    batch.fill([&] {
+        for (; !rows.eof(); rows.moveNext()) batch.add(std::string(insertHead) + RowValues(rows, shape, billId) + ")");
+    });
 }
 
 }  // namespace vamrules::savedata

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "vamrules/events.hpp"
 #include "vamrules/recordset.hpp"
 
 namespace vamrules::savedata {
@@ -48,8 +49,16 @@ struct RowShape {
 std::string RowValues(const Recordset& row, const RowShape& shape, std::string_view billId);
 
 // From the first row to the end: `beforeRow` (the member's event), then runs
-// insertHead + RowValues + ")".
+// insertHead + RowValues + ")". Without `beforeRow` (no listener to see the table in between)
+// the statements go to the connection as a batch (frame/statement_batch.hpp).
 void InsertEachRow(Recordset& rows, const std::function<void()>& beforeRow, const RowShape& shape,
                    std::string_view billId, std::string_view insertHead);
+
+// A member's event for each of `rows` as InsertEachRow takes it: none when no listener is advised.
+template <class Listener, class Event>
+std::function<void()> RowEvent(const EventSource<Listener>& events, Event event, Recordset& rows) {
+    if (!events.Advised()) return {};
+    return [&events, event, &rows] { events.Raise(event, rows); };
+}
 
 }  // namespace vamrules::savedata

@@ -30,7 +30,7 @@ std::string SaveData::BuildGoodsDataTable(Recordset& rsGoods, std::string_view s
     Recordset rows = rsGoods.clone();
     const std::string columns = savedata::GetFieldList(rows, shape.table);
     savedata::InsertEachRow(
-        rows, [&] { events_.Raise(&SaveDataEvents::BeforeSaveGoods, rows); }, shape, sMainIDValue,
+        rows, savedata::RowEvent(events_, &SaveDataEvents::BeforeSaveGoods, rows), shape, sMainIDValue,
         "INSERT INTO " + staging + " (" + columns + ") " + " VALUES (");
     return staging;
 }
@@ -48,7 +48,7 @@ std::string SaveData::BuildDetailDataTable(Recordset& rsDetail, std::string_view
         const std::string columns = savedata::GetFieldList(rows, shape.table);
         step = 4;
         savedata::InsertEachRow(
-            rows, [&] { events_.Raise(&SaveDataEvents::BeforeSaveDetail, rows); }, shape, sMainIDValue,
+            rows, savedata::RowEvent(events_, &SaveDataEvents::BeforeSaveDetail, rows), shape, sMainIDValue,
             "INSERT INTO " + staging + " (" + columns + ") " + " VALUES (");
         return staging;
     });
@@ -64,7 +64,7 @@ std::string SaveData::BuildPmDataTable(Recordset& rsPmData, std::string_view sMa
     Recordset rows = rsPmData.clone();
     const std::string columns = savedata::GetFieldList(rows, shape.table, shape.leftOut);
     savedata::InsertEachRow(
-        rows, [&] { events_.Raise(&SaveDataEvents::BeforeSavePM, rows); }, shape, sMainIDValue,
+        rows, savedata::RowEvent(events_, &SaveDataEvents::BeforeSavePM, rows), shape, sMainIDValue,
         "INSERT INTO " + staging + " (" + columns + ") VALUES (");
     return staging;
 }

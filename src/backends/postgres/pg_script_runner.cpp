@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
+#include <optional>
 
 #include "backends/postgres/pg_procedures.hpp"
 #include "backends/postgres/pg_wire.hpp"
@@ -16,6 +18,21 @@
 #include "vamrules/error.hpp"
 
 namespace vamrules::postgres {
+
+// A statement translated once for its shape and pinned values (see tsql/statement_shape.hpp), each
+// step prepared on the server on first use and run with each text's literals bound.
+struct ShapeTemplate : tsql::ParameterizedShape {  // PostgreSQL's parameters are $1, $2, ...
+    std::vector<std::string> names;                 // per step: its prepared statement, once prepared
+    bool asText = false;  // sent as text with the values in place: the server or the link would not prepare it
+};
+
+// A text of a batch ready for the pipeline: its shape's prepared steps with the text's values bound
+// (copied: the shape cache may drop the template before the row is sent).
+struct PipelinedRow {
+    std::vector<PipelinedStatement> steps;
+    std::vector<bool> countsRows;  // per step: it changes rows, and @@ROWCOUNT becomes their number
+};
+
 namespace {
 
 bool mentionsRowCount(std::string_view tsql) {
@@ -52,13 +69,6 @@ Variant argumentValue(const tsql::Expr& value) {
         default: tsql::unsupported("procedure argument", value.position, "PostgreSQL");
     }
 }
-
-// A statement translated once for its shape and pinned values (see tsql/statement_shape.hpp), each
-// step prepared on the server on first use and run with each text's literals bound.
-struct ShapeTemplate : tsql::ParameterizedShape {  // PostgreSQL's parameters are $1, $2, ...
-    std::vector<std::string> names;                 // per step: its prepared statement, once prepared
-    bool asText = false;  // sent as text with the values in place: the server or the link would not prepare it
-};
 
 // The PostgreSQL type of a bound literal as the server types the literal written in place: an
 // integer that fits as integer or bigint, any other number as numeric, text left for the server to
@@ -179,15 +189,17 @@ private:
     long long& rowCount_;
 };
 
+// Takes back a failed statement's work; the statement's own failure is what the caller reports.
+void undo(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const Error&) {  // NOLINT(bugprone-empty-catch): the statement's own failure is reported
+    }
+}
+
 }  // namespace
 
 void runAsOneStatement(Wire& wire, bool several, const std::function<void()>& body) {
-    const auto undo = [](const std::function<void()>& step) {
-        try {
-            step();
-        } catch (const Error&) {  // NOLINT(bugprone-empty-catch): the statement's own failure is reported
-        }
-    };
     if (wire.inTransaction()) {
         wire.run("SAVEPOINT tsql_statement");
         try {
@@ -261,13 +273,26 @@ void prepareTemplate(Wire& wire, ShapeTemplate& shape, const std::vector<tsql::T
     if (inside) wire.run("RELEASE SAVEPOINT tsql_prepare");
 }
 
+// Whether the text may have a shape to reuse.
+bool shapeable(std::string_view tsql) {
+    if (tsql::holdsMarkerBytes(tsql)) return false;
+    return !mentionsRowCount(tsql);  // @@ROWCOUNT is printed as the count of the moment
+}
+
 }  // namespace
 
 bool ScriptRunner::runShaped(std::string_view tsql, std::vector<ResultSet>& results) {
-    if (tsql::holdsMarkerBytes(tsql)) return false;
-    if (mentionsRowCount(tsql)) return false;  // @@ROWCOUNT is printed as the count of the moment
+    if (!shapeable(tsql)) return false;
     const tsql::LiftedText lifted = tsql::liftLiterals(tsql);
-    if (lifted.literals.empty()) return false;
+    ShapeTemplate* shape = shapeFor(tsql, lifted);
+    if (!shape) return false;
+    Run runner(wire_, catalog_, results, rowCount_);
+    runner.shaped(*shape, lifted.literals);
+    return true;
+}
+
+ShapeTemplate* ScriptRunner::shapeFor(std::string_view tsql, const tsql::LiftedText& lifted) {
+    if (lifted.literals.empty()) return nullptr;
     Shapes& shapes = *shapes_;
     if (shapes.cache.at(catalog_.generation())) shapes.stale = shapes.prepared > 0;
     if (shapes.stale) {
@@ -290,11 +315,8 @@ bool ScriptRunner::runShaped(std::string_view tsql, std::vector<ResultSet>& resu
             tsql::parameterize(std::move(shaped), [](int k) { return "$" + std::to_string(k); }, *made);
             return made;
         });
-    if (!shape) return false;
-    prepareTemplate(wire_, *shape, lifted.literals, shapes.prepared);
-    Run runner(wire_, catalog_, results, rowCount_);
-    runner.shaped(*shape, lifted.literals);
-    return true;
+    if (shape) prepareTemplate(wire_, *shape, lifted.literals, shapes.prepared);
+    return shape;
 }
 
 std::vector<ResultSet> ScriptRunner::run(std::string_view tsql) {
@@ -304,6 +326,111 @@ std::vector<ResultSet> ScriptRunner::run(std::string_view tsql) {
     Run runner(wire_, catalog_, results, rowCount_);
     for (const auto& statement : script.statements) runner.statement(*statement);
     return results;
+}
+
+namespace {
+
+// Rows of a batch in one pipeline. The server's answers (a few dozen bytes a row) wait in the
+// socket until libpq reads them after the Sync; a thousand rows' answers fit there many times over.
+constexpr std::size_t kRowsPerPipeline = 1000;
+
+// The text's steps ready for the pipeline, or nullopt when it must run on its own: its shape is
+// sent as text, or a step returns rows or changes the schema (the texts after it are translated
+// before it runs).
+std::optional<PipelinedRow> pipelinedRow(const ShapeTemplate& shape, const std::vector<tsql::Token>& literals) {
+    if (shape.asText || shape.names.size() != shape.translation.steps.size()) return std::nullopt;
+    PipelinedRow row;
+    for (std::size_t i = 0; i < shape.translation.steps.size(); ++i) {
+        const tsql::Step& step = shape.translation.steps[i];
+        if (step.returnsRows || changesSchema(step.sql)) return std::nullopt;
+        PipelinedStatement& statement = row.steps.emplace_back();
+        statement.name = shape.names[i];
+        for (std::size_t index : shape.parameters[i]) statement.values.emplace_back(literals[index].text);
+        row.countsRows.push_back(changesRows(step.sql));
+    }
+    return row;
+}
+
+}  // namespace
+
+void ScriptRunner::runBatch(const std::vector<std::string>& texts) {
+    std::size_t next = 0;
+    while (next < texts.size()) {
+        std::vector<PipelinedRow> rows;
+        std::exception_ptr unreadable;  // texts[next] cannot be translated: thrown once the rows before it ran
+        bool alone = false;             // texts[next] runs on its own
+        for (; next < texts.size() && rows.size() < kRowsPerPipeline; ++next) {
+            try {
+                const std::string& text = texts[next];
+                if (shapeable(text)) {
+                    const tsql::LiftedText lifted = tsql::liftLiterals(text);
+                    if (const ShapeTemplate* shape = shapeFor(text, lifted)) {
+                        if (std::optional<PipelinedRow> row = pipelinedRow(*shape, lifted.literals)) {
+                            rows.push_back(std::move(*row));
+                            continue;
+                        }
+                    }
+                }
+                alone = true;
+            } catch (...) {
+                unreadable = std::current_exception();
+            }
+            break;
+        }
+        runPipelined(rows);
+        if (unreadable) std::rethrow_exception(unreadable);
+        if (alone) run(texts[next++]);
+    }
+}
+
+// The rows run as one unit: a transaction of their own, or a savepoint inside the host's. A row
+// that fails takes the unit back, the rows before it run again (on the same data, they do what
+// they did), and then its error is thrown: the rows before it stay, committed or in the host's
+// transaction, as running each on its own leaves them. A savepoint per row would keep them without
+// running them again, but it doubles the server's work for every row of every batch.
+void ScriptRunner::runPipelined(const std::vector<PipelinedRow>& rows) {
+    if (rows.empty()) return;
+    const bool inside = wire_.inTransaction();
+    const std::string_view open = inside ? "SAVEPOINT tsql_batch" : "BEGIN";
+    const std::string_view close = inside ? "RELEASE SAVEPOINT tsql_batch" : "COMMIT";
+    std::vector<PipelinedStatement> statements;
+    std::vector<std::size_t> rowOf;  // per statement: its row; rows.size() for the unit's own
+    const auto add = [&](std::size_t row, PipelinedStatement statement) {
+        statements.push_back(std::move(statement));
+        rowOf.push_back(row);
+    };
+    add(rows.size(), PipelinedStatement{.name = {}, .sql = std::string(open), .values = {}});
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (const PipelinedStatement& step : rows[r].steps) add(r, step);
+    }
+    add(rows.size(), PipelinedStatement{.name = {}, .sql = std::string(close), .values = {}});
+
+    PipelineOutcome outcome;
+    try {
+        outcome = wire_.runPipeline(statements);
+    } catch (...) {
+        catalog_.forget();
+        throw;
+    }
+    if (!outcome.failure) {
+        // @@ROWCOUNT after the last row, as run() leaves it.
+        const PipelinedRow& last = rows.back();
+        long long rowsChanged = 0;
+        const std::size_t first = statements.size() - 1 - last.steps.size();
+        for (std::size_t i = 0; i < last.steps.size(); ++i) {
+            if (last.countsRows[i]) rowsChanged = outcome.changed[first + i];
+        }
+        rowCount_ = rowsChanged;
+        return;
+    }
+    catalog_.forget();
+    const std::size_t failed = rowOf[outcome.changed.size()];
+    // The unit's own statement: a host transaction that had failed before (as the first row's
+    // savepoint would say), or a COMMIT the server refused (the transaction is over).
+    if (failed == rows.size()) std::rethrow_exception(outcome.failure);
+    undo([&] { wire_.run(inside ? "ROLLBACK TO SAVEPOINT tsql_batch; RELEASE SAVEPOINT tsql_batch" : "ROLLBACK"); });
+    runPipelined(std::vector<PipelinedRow>(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(failed)));
+    std::rethrow_exception(outcome.failure);
 }
 
 }  // namespace vamrules::postgres

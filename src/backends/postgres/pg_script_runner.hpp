@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,9 +15,15 @@
 #include "backends/postgres/pg_values.hpp"
 #include "vamrules/connection.hpp"
 
+namespace vamrules::tsql {
+struct LiftedText;
+}
+
 namespace vamrules::postgres {
 
 class Wire;
+struct ShapeTemplate;
+struct PipelinedRow;
 
 // Runs body as one statement (see above); `several` when it has more than one step.
 void runAsOneStatement(Wire& wire, bool several, const std::function<void()>& body);
@@ -31,8 +38,19 @@ public:
     // Throws Error: the server's error for engine failures, kSyntax naming the construct and its
     // position for T-SQL the adapter cannot read or print for PostgreSQL.
     std::vector<ResultSet> run(std::string_view tsql);
+    // Runs the texts as run() would, one after another, for their effect only: consecutive texts of
+    // one statement whose prepared shape writes rows go to the server together (Wire::runPipeline),
+    // the others one at a time. The first failing text's error is thrown; the texts before it stay
+    // as run() leaves them, the texts after it never run.
+    void runBatch(const std::vector<std::string>& texts);
 
 private:
+    // The template of a one-statement text's shape, prepared on the server when it can be; nullptr
+    // when the text has no shape to reuse (see runShaped).
+    ShapeTemplate* shapeFor(std::string_view tsql, const tsql::LiftedText& lifted);
+    // Sends the rows together as one unit; throws the first failing row's error, the rows before it kept.
+    void runPipelined(const std::vector<PipelinedRow>& rows);
+
     // Runs a one-statement text on the translation and prepared statements of its shape (a text
     // that differs only in literal values ran before), binding its literals; false when it cannot.
     bool runShaped(std::string_view tsql, std::vector<ResultSet>& results);

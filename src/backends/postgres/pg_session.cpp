@@ -256,6 +256,67 @@ WireResult Session::runPrepared(const std::string& name, const std::vector<std::
                                                   nullptr, nullptr, 0))));
 }
 
+namespace {
+
+// Sends one statement of a pipeline; false when libpq could not queue it.
+bool sendInPipeline(pg_conn* conn, const PipelinedStatement& statement) {
+    if (statement.name.empty()) return PQsendQueryParams(conn, statement.sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    std::vector<const char*> texts;
+    texts.reserve(statement.values.size());
+    for (const auto& value : statement.values) texts.push_back(value ? value->c_str() : nullptr);
+    return PQsendQueryPrepared(conn, statement.name.c_str(), static_cast<int>(texts.size()), texts.data(), nullptr, nullptr,
+                               0) == 1;
+}
+
+long long changedRows(const Result& result) {
+    const char* changed = PQcmdTuples(result.get());
+    return changed && *changed ? std::atoll(changed) : 0;
+}
+
+}  // namespace
+
+// libpq's pipeline mode: every statement is queued, one Sync ends them, and the answers are read
+// in order. After a failure the server skips the rest up to the Sync (PGRES_PIPELINE_ABORTED).
+// Each statement's answer ends with a null result.
+PipelineOutcome Session::runPipeline(const std::vector<PipelinedStatement>& statements) {
+    pg_conn* conn = handle();
+    const auto failed = [&]() -> Error {
+        if (PQstatus(conn) == CONNECTION_BAD) return lostConnection(firstLine(PQerrorMessage(conn)));
+        return Error(errc::kEngine, trimmedMessage(PQerrorMessage(conn)), std::string(kEngineSource));
+    };
+    if (PQenterPipelineMode(conn) != 1) throw failed();
+    for (const PipelinedStatement& statement : statements) {
+        if (!sendInPipeline(conn, statement)) throw failed();
+    }
+    if (PQpipelineSync(conn) != 1) throw failed();
+    PipelineOutcome outcome;
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        pg_result* raw = PQgetResult(conn);
+        if (!raw) throw failed();
+        if (PQresultStatus(raw) == PGRES_PIPELINE_ABORTED) {
+            PQclear(raw);
+        } else if (outcome.failure) {
+            PQclear(raw);
+        } else {
+            try {
+                outcome.changed.push_back(changedRows(checked(raw)));
+            } catch (const Error&) {
+                if (!isOpen()) throw;
+                outcome.failure = std::current_exception();
+            }
+        }
+        while (isOpen()) {
+            pg_result* rest = PQgetResult(conn);
+            if (!rest) break;
+            PQclear(rest);
+        }
+        if (!isOpen()) throw failed();
+    }
+    const Result sync(PQgetResult(conn));
+    if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC || PQexitPipelineMode(conn) != 1) throw failed();
+    return outcome;
+}
+
 bool Session::inTransaction() const {
     const PGTransactionStatusType status = PQtransactionStatus(handle());
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;

@@ -58,6 +58,9 @@ public:
     WireResult runPrepared(const std::string& name, const std::vector<std::optional<std::string>>& values,
                            const std::string& shown) override;
 
+    bool pipelines() const override { return true; }
+    PipelineOutcome runPipeline(const std::vector<PipelinedStatement>& statements) override;
+
     bool inTransaction() const override;  // a transaction block is open (also after a failed statement in it)
     void begin() override { exec("BEGIN"); }
     void commit() override { exec("COMMIT"); }

@@ -6,10 +6,13 @@
 // says, so the component sees the same errors whichever link carries them.
 #pragma once
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "vamrules/error.hpp"
 
 namespace vamrules::postgres {
 
@@ -28,6 +31,21 @@ struct WireResult {
     bool isNull(std::size_t row, std::size_t column) const { return !rows.at(row).at(column); }
     // The value as text, "" for NULL.
     std::string text(std::size_t row, std::size_t column) const { return rows.at(row).at(column).value_or(""); }
+};
+
+// One statement of a pipeline: the statement prepared under `name` with its values bound, or, when
+// `name` is empty, `sql`: one statement without parameters.
+struct PipelinedStatement {
+    std::string name;
+    std::string sql;
+    std::vector<std::optional<std::string>> values;
+};
+
+// What a pipeline did: the rows each statement that ran changed, in order, and the error of the
+// statement after them when one failed (the server skipped every statement after that one).
+struct PipelineOutcome {
+    std::vector<long long> changed;
+    std::exception_ptr failure;
 };
 
 class Wire {
@@ -50,6 +68,16 @@ public:
     virtual WireResult runPrepared(const std::string& /*name*/, const std::vector<std::optional<std::string>>& /*values*/,
                                    const std::string& shown) {
         return run(shown);
+    }
+
+    // Whether the link has runPipeline (libpq's pipeline mode); a link without it is handed a
+    // batch one text at a time.
+    virtual bool pipelines() const { return false; }
+    // Runs the statements in order, sent together with one answer awaited for all: the first that
+    // fails stops the rest, and its error comes back in the outcome rather than thrown. Only a lost
+    // connection is thrown. Results are not kept; the statements are for writing.
+    virtual PipelineOutcome runPipeline(const std::vector<PipelinedStatement>& /*statements*/) {
+        throw Error(errc::kInvalidArgument, "This link to the server cannot send statements together.", errorSource());
     }
 
     // A transaction is open (also after a failed statement in it).

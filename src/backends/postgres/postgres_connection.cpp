@@ -66,6 +66,11 @@ std::vector<Recordset> PostgresConnection::execute(std::string_view tsql) {
     return toRecordsets(runner_->run(tsql));
 }
 
+void PostgresConnection::executeBatch(const std::vector<std::string>& texts) {
+    if (!wire().pipelines()) return Connection::executeBatch(texts);
+    runner_->runBatch(texts);
+}
+
 Recordset PostgresConnection::openRecordset(std::string_view source, CursorType cursor, LockType lock) {
     wire();
     if (const std::optional<std::string> table = sqlite::openedTableName(source)) return openTable(*table, cursor, lock);

@@ -30,6 +30,8 @@ public:
     PostgresConnection& operator=(const PostgresConnection&) = delete;
 
     std::vector<Recordset> execute(std::string_view tsql) override;
+    // Over libpq, rows that only write go to the server many at a time (ScriptRunner::runBatch).
+    void executeBatch(const std::vector<std::string>& texts) override;
     Recordset openRecordset(std::string_view source, CursorType cursor, LockType lock) override;
     std::vector<Recordset> callProcedure(std::string_view name, Parameters& parameters) override;
 

@@ -1,0 +1,158 @@
+// Connection::executeBatch on every engine: a batch gives the error and leaves the rows that running
+// its texts one execute at a time gives and leaves, inside the host's transaction and outside one,
+// also when the failing row comes after a pipeline's worth of rows (PostgreSQL sends them together).
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <string>
+#include <vector>
+
+#include "engine_test.hpp"
+
+namespace vamrules::testing {
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+std::string insertText(const std::string& goodsNo, const std::string& name, const std::string& price) {
+    return "INSERT INTO Goods (Goods_No, Name, Price) VALUES ('" + goodsNo + "', '" + name + "', " + price + ")";
+}
+
+// `count` good rows B0, B1, ... with `bad` put in at position `at`.
+std::vector<std::string> rowsWith(std::size_t count, std::size_t at, const std::string& bad) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i == at) texts.push_back(bad);
+        texts.push_back(insertText("B" + std::to_string(i), "row " + std::to_string(i), std::to_string(i % 90) + ".25"));
+    }
+    return texts;
+}
+
+struct Outcome {
+    long number = 0;
+    std::string description;
+    std::string source;
+    std::string rowCount;  // @@ROWCOUNT right after the texts
+    bool inTransaction = false;
+    Rows rows;  // the table afterwards, with a row written after the failure inside a transaction
+
+    bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* out) {
+    *out << o.number << " " << o.description << " (" << o.source << ") rowcount " << o.rowCount << ", "
+         << (o.inTransaction ? "in" : "no") << " transaction, " << o.rows.size() << " rows";
+}
+
+// Runs the texts one execute at a time or as one batch and reads what they left; the table is as
+// it was before when this returns.
+Outcome runTexts(Connection& db, const std::vector<std::string>& texts, bool batch, bool hostTransaction) {
+    db.execute("UPDATE Goods SET Name = Name WHERE Goods_No IN ('G1', 'G2')");  // @@ROWCOUNT before them is 2
+    if (hostTransaction) db.beginTransaction();
+    Outcome outcome;
+    try {
+        if (batch) {
+            db.executeBatch(texts);
+        } else {
+            for (const std::string& text : texts) db.execute(text);
+        }
+    } catch (const Error& error) {
+        outcome.number = error.number();
+        outcome.description = error.description();
+        outcome.source = error.source();
+    }
+    outcome.rowCount = queryRows(db, "SELECT @@ROWCOUNT").at(0).at(0);
+    outcome.inTransaction = db.inTransaction();
+    if (hostTransaction) db.execute(insertText("Z9", "after", "1.00"));  // the transaction is still usable
+    outcome.rows = queryRows(db, "SELECT Goods_No, Name, Price FROM Goods ORDER BY Goods_No");
+    if (hostTransaction) {
+        db.rollbackTransaction();
+    } else {
+        db.execute("DELETE FROM Goods WHERE Goods_No NOT IN ('G1', 'G2')\nUPDATE Goods SET Price = 12.50 WHERE Goods_No = 'G1'");
+    }
+    return outcome;
+}
+
+struct FailingRow {
+    const char* name;
+    std::size_t rows;
+    std::size_t at;
+    std::string text;
+    long number;  // the error the batch gives; 0: none, kEngineOwn: the engine's own number for it
+    std::string earlier = {};  // a text put in first, when given
+};
+
+constexpr long kEngineOwn = -1;  // a duplicate key is 2627 on PostgreSQL, SQLite's own on SQLite
+
+TEST_P(EngineTest, BatchFailsAtTheRowThatFailsAndKeepsWhatRowByRowKeeps) {
+    const std::string tooLong(41, 'x');
+    const std::vector<FailingRow> cases = {
+        {"duplicate key", 6, 3, insertText("B1", "again", "1.00"), kEngineOwn},
+        {"overflow", 6, 3, insertText("B9", "big", "12345678.00"), 8115},
+        {"truncation", 6, 3, insertText("B9", tooLong, "1.00"), 8152},
+        {"duplicate key after a pipeline's rows", 1100, 1050, insertText("B7", "again", "1.00"), kEngineOwn},
+        {"failing first row", 3, 0, insertText("G1", "again", "1.00"), kEngineOwn},
+        {"no failure, a text that runs alone in between", 5, 2, "UPDATE Goods SET Price = Price + 1 WHERE Goods_No < 'B'", 0},
+        {"no failure, a text without literals in between", 5, 2, "DELETE FROM Goods WHERE Goods_No = Name", 0},
+        {"a row that changes what it reads, before a failing row", 6, 3, insertText("B1", "again", "1.00"), kEngineOwn,
+         "UPDATE Goods SET Price = Price + 1 WHERE Goods_No = 'G1'"},
+        {"a text that cannot be read", 5, 2, "INSERT INTO Goods (Goods_No VALUES ('B8')", errc::kSyntax},
+    };
+    for (const FailingRow& row : cases) {
+        for (const bool hostTransaction : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (hostTransaction ? ", in the host's transaction" : ", no transaction"));
+            std::vector<std::string> texts = rowsWith(row.rows, row.at, row.text);
+            if (!row.earlier.empty()) texts.insert(texts.begin(), row.earlier);
+            const Outcome oneByOne = runTexts(*db, texts, false, hostTransaction);
+            const Outcome batch = runTexts(*db, texts, true, hostTransaction);
+            EXPECT_EQ(batch, oneByOne);
+            if (row.number == kEngineOwn) {
+                EXPECT_NE(batch.description, "");
+            } else {
+                EXPECT_EQ(batch.number, row.number) << batch.description;
+            }
+            EXPECT_EQ(batch.inTransaction, hostTransaction);
+        }
+    }
+}
+
+TEST_P(EngineTest, EmptyBatchDoesNothing) {
+    db->executeBatch({});
+    EXPECT_FALSE(db->inTransaction());
+    db->beginTransaction();
+    db->executeBatch({});
+    EXPECT_TRUE(db->inTransaction());
+    db->commitTransaction();
+    EXPECT_EQ(queryRows(*db, "SELECT COUNT(*) FROM Goods"), (Rows{{"2"}}));
+}
+
+// The server ends the session while it runs the third row: the batch says the connection was lost,
+// and the rows after it never ran.
+TEST_P(EngineTest, LostConnectionInTheMiddleOfABatch) {
+    if (!GetParam().server) GTEST_SKIP() << "an engine in the process cannot be lost";
+    // Over psqlODBC a batch is one execute per text, and execute reports a session the server ended
+    // as the server's own error 57P01; the lost-connection error is libpq's.
+    if (db->engine() != "postgresql") GTEST_SKIP() << "the ODBC link does not tell a lost session apart";
+    PGconn* conn = PQconnectdb(schema->postgresUrl().c_str());
+    PGresult* made = PQexec(conn,
+                            "CREATE FUNCTION goods_end_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                            "IF NEW.goods_no = 'B2' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
+                            "RETURN NEW; END $$; "
+                            "CREATE TRIGGER goods_end_session BEFORE INSERT ON goods FOR EACH ROW EXECUTE FUNCTION goods_end_session()");
+    const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+    const std::string message = PQerrorMessage(conn);
+    PQclear(made);
+    PQfinish(conn);
+    ASSERT_TRUE(ok) << message;
+
+    const Error lost = errorOf([&] { db->executeBatch(rowsWith(5, 5, "")); });
+    EXPECT_EQ(lost.number(), errc::kEngine);
+    EXPECT_NE(lost.description().find("The connection to the PostgreSQL server was lost"), std::string::npos) << lost.description();
+    EXPECT_FALSE(db->isOpen());
+    db->reconnect();
+    const Rows after = queryRows(*db, "SELECT Goods_No FROM Goods WHERE Goods_No IN ('B2', 'B3', 'B4')");
+    EXPECT_EQ(after, Rows{});
+}
+
+}  // namespace
+}  // namespace vamrules::testing
