@@ -150,8 +150,9 @@ std::string Printer::convertWithStyle(const Typed& value, const SqlType& to, con
     }
     if (to.isDateTime() && (value.type.isText() || !value.type.isKnown())) {
         if (style.number && !dayOrderOfStyle(*style.number)) failStyleToDate(*style.number);
-        const Typed date{dateTimeByStyle(value, style), SqlType::of(TypeKind::DateTime), {}, {}};
-        return to.kind == TypeKind::DateTime ? date.sql : convert(date, to, false);
+        const SqlType read = SqlType::of(to.kind == TypeKind::Date ? TypeKind::Date : TypeKind::DateTime);
+        const Typed date{dateTimeByStyle(value, read, style), read, {}, {}};
+        return to == read ? date.sql : convert(date, to, false);
     }
     // A conversion no style changes; a style read per row still makes it NULL where it is NULL.
     const std::string converted = convert(value, to, false);

@@ -120,9 +120,10 @@ protected:
     // conversion without one). A style read per row is checked by the engine's function (281) and
     // makes the text NULL where it is NULL.
     virtual std::string styledText(const Typed& value, const SqlType& to, StyledSource source, const ConversionStyle& style) = 0;
-    // Text read as DATETIME in the day order of CONVERT's style (checked when constant; by the
-    // engine's function, per row, otherwise).
-    virtual std::string dateTimeByStyle(const Typed& value, const ConversionStyle& style) = 0;
+    // Text read in the day order of CONVERT's style (checked when constant; by the engine's
+    // function, per row, otherwise) as a DATETIME or, where `read` is DATE, as a DATE: the day
+    // as written, which DATETIME's rounding of the time could carry into the next.
+    virtual std::string dateTimeByStyle(const Typed& value, const SqlType& read, const ConversionStyle& style) = 0;
     // @@ROWCOUNT: the rows the script's previous statement returned or changed, as the script
     // runner keeps them for the engine.
     virtual std::string rowCount() const = 0;

@@ -36,7 +36,7 @@ protected:
     std::string convert(const Typed& value, const SqlType& to, bool assignment) override;
     // functions_sqlite.cpp: through the function tsql_text, which runs the rules of conversions.hpp and dates.hpp.
     std::string styledText(const Typed& value, const SqlType& to, StyledSource source, const ConversionStyle& style) override;
-    std::string dateTimeByStyle(const Typed& value, const ConversionStyle& style) override;
+    std::string dateTimeByStyle(const Typed& value, const SqlType& read, const ConversionStyle& style) override;
     // Read from the runner's count by the function tsql_rowcount(), so the text can be kept for later runs.
     std::string rowCount() const override { return "tsql_rowcount()"; }
     std::string columnDeclaration(const std::string& name, const SqlType& type, const std::string& typeText) override;

@@ -279,6 +279,16 @@ const Documented kDocumented[] = {
     {"SELECT CAST('13/01/2024' AS DATETIME)", {{"error 242"}}},
     {"SELECT CAST('1752-12-31' AS DATETIME)", {{"error 242"}}},
     {"SELECT CAST('2024-01-xx' AS DATETIME)", {{"error 241"}}},
+    // DATETIME and SMALLDATETIME text holds at most milliseconds; DATE reads a time to seven digits
+    // and keeps its day as written, with or without a style, where DATETIME's tick carries.
+    {"SELECT CAST('2024-01-05 10:30:00.1234' AS DATETIME)", {{"error 241"}}},
+    {"SELECT CONVERT(DATETIME, '05/01/2024 10:30:00.1234', 103)", {{"error 241"}}},
+    {"SELECT CONVERT(VARCHAR(10), CONVERT(DATE, '2024-01-05 23:59:59.999', 120), 120), "
+     "CONVERT(VARCHAR(10), CONVERT(DATE, '05/01/2024 23:59:59.999', 103), 120), "
+     "CONVERT(VARCHAR(10), CAST('2024-01-05 23:59:59.999' AS DATE), 120), "
+     "CONVERT(VARCHAR(10), CONVERT(DATE, '2024-01-05 10:30:00.1234567', 121), 120), "
+     "CONVERT(VARCHAR(23), CONVERT(DATETIME, '2024-01-05 23:59:59.999', 120), 121)",
+     {{"2024-01-05", "2024-01-05", "2024-01-05", "2024-01-05", "2024-01-06 00:00:00.000"}}},
     // MONEY and FLOAT as text: style 0 unless given (two decimals; six significant digits).
     {"SELECT CAST(CAST(4235.9819 AS MONEY) AS VARCHAR(20)), CONVERT(VARCHAR(20), CAST(3510.9219 AS MONEY), 1), "
      "CONVERT(VARCHAR(20), CAST(4235.9819 AS MONEY), 2), CAST(CAST(-0.005 AS MONEY) AS VARCHAR(20))",
