@@ -146,6 +146,8 @@ protected:
     // A text value of the rows of a compound with EXCEPT or INTERSECT, which the engine matches and
     // keeps once: as compared, unless the engine needs more.
     virtual std::string setOperand(const Typed& value) const { return compared(value); }
+    // Text blank-padded to the length of its CHAR(n) or NCHAR(n) type, whatever blanks it holds.
+    virtual std::string padded(const Typed& value) { return fixedText(value); }
     // What follows an ORDER BY key so that NULL sorts as the lowest value, as on the server.
     virtual std::string nullsOrder(bool /*descending*/) const { return {}; }
     // subject [NOT] LIKE pattern [ESCAPE escape]; escape is empty when none was given.
@@ -233,8 +235,15 @@ private:
     // CONVERT(type, value, style), its style an expression (functions.hpp).
     Typed styledConversion(const Expr& cast, const Scope& scope);
     Typed functionCall(const Expr& expr, const Scope& scope);
+    // compound: the columns of the compound the select is part of, whose CHAR(n) lengths its text
+    // items are padded to (nullptr: the items' own types).
     QueryText select(const Select& s, const Scope* outer, const std::vector<SqlType>* targets,
-                     const std::vector<OrderItem>* orderBy, bool limitInside, SetRows rows = SetRows::All);
+                     const std::vector<OrderItem>* orderBy, bool limitInside, SetRows rows = SetRows::All,
+                     const std::vector<OutputColumn>* compound = nullptr);
+    // A text item of rows kept once (DISTINCT, UNION, EXCEPT, INTERSECT) as the engine matches it,
+    // given back as the server gives a CHAR(n) column: blank-padded to the column's length, where
+    // the match dropped the item's blanks (`trimmed`) or its own type is shorter.
+    std::string returnedPadded(const std::string& matched, const SqlType& own, const SqlType& column, bool trimmed);
     std::string tableRef(const TableRef& ref, Scope& scope);
     // False when a source's columns are unknown: the * is then printed as it stands.
     bool expandStar(const Expr& star, const Scope& scope, std::vector<Typed>& items, std::vector<std::string>& names);

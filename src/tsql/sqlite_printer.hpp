@@ -29,6 +29,8 @@ protected:
     // EXCEPT and INTERSECT store and look up rows the same way, and no DISTINCT helps there: their
     // text values are matched without trailing blanks, so that equal rows differ at most by case.
     std::string setOperand(const Typed& value) const override;
+    // Through tsql_cast, which counts the length as the server does.
+    std::string padded(const Typed& value) override;
     std::string arithmetic(char op, const Typed& a, const Typed& b, const ArithmeticTyping& typing) override;
     std::string concatenate(const Typed& a, const Typed& b) override;
     std::string like(const Typed& subject, const Typed& pattern, const std::string& escape, bool negated) override;
