@@ -465,9 +465,10 @@ Printer::QueryText Printer::query(const Query& q, const Scope* outer, const std:
             if (result.columns[c].baseTable != part.columns[c].baseTable) result.columns[c].baseTable.clear();
         }
     }
-    // Rows kept once give a CHAR(n) column back padded to the compound's n, and any other column as
-    // matched, which a part learns only now: the parts are printed again where a part's column and
-    // the compound's differ in type and either is CHAR(n).
+    // A compound gives a CHAR(n) column back padded to its n (the rows kept once are padded again
+    // after the match) and any other column as it stands or as matched, which a part learns only
+    // now: the parts are printed again where a part's column and the compound's differ in type and
+    // either is CHAR(n).
     const auto otherType = [&](const QueryText& part) {
         for (std::size_t c = 0; c < result.columns.size() && c < part.columns.size(); ++c) {
             const SqlType& own = part.columns[c].type;
@@ -476,7 +477,7 @@ Printer::QueryText Printer::query(const Query& q, const Scope* outer, const std:
         }
         return false;
     };
-    if (rows != SetRows::All && std::any_of(parts.begin(), parts.end(), otherType)) printParts(&result.columns);
+    if (std::any_of(parts.begin(), parts.end(), otherType)) printParts(&result.columns);
     std::vector<std::string> terms;
     std::vector<SetOp> termOps;
     std::vector<bool> intersected;
@@ -551,6 +552,11 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
             const Typed value{text, typed.type, {}, {}};
             text = returnedPadded(compared(value), typed.type, returned, withoutTrailingBlanks(value) != value.sql);
             itemValues.back().sql = text;  // ORDER BY of a DISTINCT names the item as it stands
+        } else if (compound && comparesAsText(typed.type)) {
+            // A part of a UNION ALL whose types differ: each CHAR(n) item is padded, to the
+            // compound's n or, where the compound's column is varying text, its own (which keeps
+            // the blanks, as the server's conversion does), as an engine may drop them in the merge.
+            text = returnedPadded(text, typed.type, returned.isFixedText() ? returned : typed.type, true);
         }
         if (!name.empty()) text += " AS " + quote(name);
         items.push_back(std::move(text));

@@ -240,9 +240,9 @@ private:
     QueryText select(const Select& s, const Scope* outer, const std::vector<SqlType>* targets,
                      const std::vector<OrderItem>* orderBy, bool limitInside, SetRows rows = SetRows::All,
                      const std::vector<OutputColumn>* compound = nullptr);
-    // A text item of rows kept once (DISTINCT, UNION, EXCEPT, INTERSECT) as the engine matches it,
-    // given back as the server gives a CHAR(n) column: blank-padded to the column's length, where
-    // the match dropped the item's blanks (`trimmed`) or its own type is shorter.
+    // A text item of DISTINCT or a compound as the engine matches it, given back as the server
+    // gives a CHAR(n) column: blank-padded to the column's length, where the match dropped the
+    // item's blanks (`trimmed`) or its own type is shorter.
     std::string returnedPadded(const std::string& matched, const SqlType& own, const SqlType& column, bool trimmed);
     std::string tableRef(const TableRef& ref, Scope& scope);
     // False when a source's columns are unknown: the * is then printed as it stands.

@@ -334,8 +334,8 @@ const Documented kDocumented[] = {
     {"SELECT CASE K WHEN 2 THEN '' ELSE 2.5 END FROM #Branches", {{"error 8114"}}},
     {"SELECT CASE WHEN K = 2 THEN CAST('300' AS TINYINT) END FROM #Branches", {{"error 8115"}}},
     {"SELECT CASE WHEN K = 2 THEN '2024-13-01' ELSE CAST('2024-01-05' AS DATETIME) END FROM #Branches", {{"error 242"}}},
-    // Rows kept once (DISTINCT, UNION, EXCEPT, INTERSECT) give a CHAR(n) column back blank-padded to
-    // n, the longest of the parts' lengths, as every CHAR(n) value is.
+    // DISTINCT and the set operators give a CHAR(n) column back blank-padded to n, the longest of
+    // the parts' lengths, as every CHAR(n) value is (rows kept once are matched without the blanks).
     {"CREATE TABLE #Fixed (K INT, C CHAR(5), S CHAR(3))\n"
      "INSERT INTO #Fixed VALUES (1, 'W01', 'W01'), (2, 'W02', 'x'), (3, '', 'W02')\n"
      "SELECT C FROM #Fixed EXCEPT SELECT S FROM #Fixed",
@@ -343,6 +343,8 @@ const Documented kDocumented[] = {
     {"SELECT C FROM #Fixed INTERSECT SELECT S FROM #Fixed ORDER BY 1", {{"W01  "}, {"W02  "}}},
     {"SELECT S FROM #Fixed UNION SELECT C FROM #Fixed WHERE K = 3 ORDER BY 1", {{"     "}, {"W01  "}, {"W02  "}, {"x    "}}},
     {"SELECT S FROM #Fixed EXCEPT SELECT C FROM #Fixed ORDER BY 1", {{"x    "}}},
+    {"SELECT S FROM #Fixed WHERE K = 2 UNION ALL SELECT C FROM #Fixed WHERE K = 2", {{"x    "}, {"W02  "}}},
+    {"SELECT CAST('ab' AS VARCHAR(4)) UNION ALL SELECT C FROM #Fixed WHERE K = 2", {{"ab"}, {"W02  "}}},  // VARCHAR(5)
     {"SELECT DISTINCT C, S FROM #Fixed WHERE K > 1 ORDER BY C", {{"     ", "W02"}, {"W02  ", "x  "}}},
     // @@ROWCOUNT: the rows the previous statement changed or returned; 0 after one that does neither.
     {"CREATE TABLE #Counted (K INT)\nINSERT INTO #Counted VALUES (1), (2), (3)\nSELECT @@ROWCOUNT", {{"3"}}},
