@@ -195,12 +195,13 @@ BEGIN
     USING ERRCODE = 'T8115';
 END $$;
 
--- CONVERT(DATETIME, text, style): 'dd/mm/yyyy' and its kin read in the style's order of day, month
--- and year (month first without a style), two-digit years from 50 in the 1900s, hh:mi:ss:mmm with
--- milliseconds counted and a time alone on 1900-01-01; PostgreSQL reads the rest. Text that is no
--- date is error 241, an impossible date 242, a style that is no date style 281; the NULL style
--- gives NULL.
-CREATE OR REPLACE FUNCTION tsql_datetime(s text, style integer)
+-- CONVERT(DATETIME, text, style) and CONVERT(DATE, text, style), read alike: 'dd/mm/yyyy' and its
+-- kin in the style's order of day, month and year (month first without a style), two-digit years
+-- from 50 in the 1900s, hh:mi:ss:mmm with milliseconds counted and a time alone on 1900-01-01;
+-- PostgreSQL reads the rest. A fraction of a second may have `fraction_digits` digits (DATETIME
+-- takes three, DATE seven); the time is kept to the millisecond as written. Text that is no date is
+-- error 241, an impossible date 242, a style that is no date style 281; the NULL style gives NULL.
+CREATE OR REPLACE FUNCTION tsql_read_date(s text, style integer, fraction_digits integer)
 RETURNS timestamp(3) LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
   parts text[];
@@ -223,6 +224,9 @@ BEGIN
   IF parts IS NOT NULL THEN
     t := parts[1] || '.' || lpad(parts[2], 3, '0') || coalesce(parts[3], '');
   END IF;
+  IF t ~ ('\d:\d{1,2}\.\d{' || (fraction_digits + 1) || ',}') THEN
+    RAISE EXCEPTION 'Conversion failed when converting date and/or time from character string.' USING ERRCODE = 'T0241';
+  END IF;
   IF t ~ '^\d{1,2}:' THEN
     t := '1900-01-01 ' || t;
   END IF;
@@ -243,18 +247,36 @@ BEGIN
          || coalesce(parts[5], '');
   END IF;
   BEGIN
-    -- To the millisecond as written (further digits dropped), then at DATETIME's tick.
-    r := tsql_datetime_tick(date_trunc('milliseconds', t::timestamp));
+    r := date_trunc('milliseconds', t::timestamp);  -- further digits (of a DATE's time) dropped
   EXCEPTION WHEN datetime_field_overflow THEN
     RAISE EXCEPTION 'The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.' USING ERRCODE = 'T0242';
   WHEN OTHERS THEN
     RAISE EXCEPTION 'Conversion failed when converting date and/or time from character string.' USING ERRCODE = 'T0241';
   END;
-  IF r < '1753-01-01' OR r >= '10000-01-01' THEN
+  IF r < '1753-01-01' THEN
     RAISE EXCEPTION 'The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.' USING ERRCODE = 'T0242';
   END IF;
   RETURN r;
 END $$;
+
+-- CONVERT(DATETIME, text, style): the time at DATETIME's tick, whose carry may leave its years (242).
+CREATE OR REPLACE FUNCTION tsql_datetime(s text, style integer)
+RETURNS timestamp(3) LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  r timestamp(3) := tsql_datetime_tick(tsql_read_date(s, style, 3));
+BEGIN
+  IF r >= '10000-01-01' THEN
+    RAISE EXCEPTION 'The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.' USING ERRCODE = 'T0242';
+  END IF;
+  RETURN r;
+END $$;
+
+-- CONVERT(DATE, text, style): the day as written ('2024-01-05 23:59:59.999' is the 5th, which
+-- DATETIME's tick would carry into the 6th).
+CREATE OR REPLACE FUNCTION tsql_date(s text, style integer)
+RETURNS date LANGUAGE sql IMMUTABLE AS $$
+  SELECT CAST(tsql_read_date(s, style, 7) AS date)
+$$;
 
 -- A text constant that cannot convert to the type of `typed` (a NULL of that type): the server's
 -- error, raised only when a row reaches it. VOLATILE, so that the planner does not run it while

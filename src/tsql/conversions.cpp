@@ -114,7 +114,8 @@ void checkTextConversion(std::string_view given, bool national, const SqlType& t
         case TypeKind::DateTime:
         case TypeKind::SmallDateTime:
         case TypeKind::Date: {
-            const DateTime date = dateTimeOrThrow(given, order);
+            const int fraction = to.kind == TypeKind::Date ? kDateFractionDigits : kDateTimeFractionDigits;
+            const DateTime date = dateTimeOrThrow(given, order, fraction);
             if (to.kind == TypeKind::DateTime) storedAsDateTimeOrThrow(date);
             return;
         }

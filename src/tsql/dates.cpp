@@ -139,8 +139,9 @@ int fullYear(std::int64_t year, int digits) {
 
 enum class Step { Read, NotADate, OutOfRange };
 
-// [hh:mi[:ss[.fff|:mmm]]][ ][AM|PM] to the end of the text.
-Step readTime(Reader& r, DateTime& t) {
+// [hh:mi[:ss[.fff|:mmm]]][ ][AM|PM] to the end of the text, the fraction of at most
+// `fractionDigits` digits.
+Step readTime(Reader& r, DateTime& t, int fractionDigits) {
     int digits = 0;
     std::int64_t hour = r.number(digits);
     if (digits == 0 || digits > 2) return Step::NotADate;
@@ -153,7 +154,7 @@ Step readTime(Reader& r, DateTime& t) {
             if (digits == 0 || digits > 2) return Step::NotADate;
             if (r.accept('.')) {  // a fraction of a second
                 std::int64_t fraction = r.number(digits);
-                if (digits == 0 || digits > 9) return Step::NotADate;
+                if (digits == 0 || digits > fractionDigits) return Step::NotADate;
                 for (; digits < 3; ++digits) fraction *= 10;
                 for (; digits > 3; --digits) fraction /= 10;
                 millisecond = fraction;
@@ -194,7 +195,7 @@ Step checkDate(DateTime& t, int year, std::int64_t month, std::int64_t day) {
 }
 
 // The date, then the optional time.
-Step readText(std::string_view text, DayOrder order, DateTime& t) {
+Step readText(std::string_view text, DayOrder order, int fractionDigits, DateTime& t) {
     t = DateTime{1900, 1, 1, 0, 0, 0, 0};
     Reader r(text);
     r.skipBlanks();
@@ -220,7 +221,7 @@ Step readText(std::string_view text, DayOrder order, DateTime& t) {
         if (r.peek() == ':') {  // a time alone, on 1900-01-01
             Reader time(text);
             time.skipBlanks();
-            return readTime(time, t);
+            return readTime(time, t, fractionDigits);
         }
         const char separator = r.peek();
         if (separator == '-' || separator == '/' || separator == '.') {
@@ -271,7 +272,7 @@ Step readText(std::string_view text, DayOrder order, DateTime& t) {
     r.skipBlanks();
     if (r.atEnd()) return date;
     if (!blank && !(isoDate && r.accept('T'))) return Step::NotADate;
-    const Step time = readTime(r, t);
+    const Step time = readTime(r, t, fractionDigits);
     if (time == Step::NotADate) return time;
     return date == Step::Read ? time : date;
 }
@@ -361,9 +362,9 @@ std::optional<DayOrder> dayOrderOfStyle(std::optional<int> style) {
     }
 }
 
-DateReading readDateTime(std::string_view text, DayOrder order) {
+DateReading readDateTime(std::string_view text, DayOrder order, int fractionDigits) {
     DateReading reading;
-    switch (readText(text, order, reading.value)) {
+    switch (readText(text, order, fractionDigits, reading.value)) {
         case Step::Read: reading.outcome = DateReading::Outcome::Read; break;
         case Step::NotADate: reading.outcome = DateReading::Outcome::NotADate; break;
         case Step::OutOfRange: reading.outcome = DateReading::Outcome::OutOfRange; break;
@@ -371,8 +372,8 @@ DateReading readDateTime(std::string_view text, DayOrder order) {
     return reading;
 }
 
-DateTime dateTimeOrThrow(std::string_view text, DayOrder order) {
-    const DateReading reading = readDateTime(text, order);
+DateTime dateTimeOrThrow(std::string_view text, DayOrder order, int fractionDigits) {
+    const DateReading reading = readDateTime(text, order, fractionDigits);
     if (reading.outcome == DateReading::Outcome::NotADate) failNotADate();
     if (reading.outcome == DateReading::Outcome::OutOfRange) failDateOutOfRange();
     return reading.value;

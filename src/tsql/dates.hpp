@@ -33,13 +33,19 @@ struct DateReading {
     enum class Outcome { Read, NotADate, OutOfRange } outcome = Outcome::NotADate;
     DateTime value;
 };
+// The digits of a fraction of a second that text read as each type may hold: DATETIME and
+// SMALLDATETIME take milliseconds and refuse a fourth digit ('10:30:00.1234' is no DATETIME);
+// DATE reads the time as the newer date types do, to seven digits, and keeps only the day.
+inline constexpr int kDateTimeFractionDigits = 3;
+inline constexpr int kDateFractionDigits = 7;
 // 'yyyymmdd' and 'yymmdd', 'yyyy-mm-dd' (also with / or .), 'mm/dd/yyyy' and 'mm/dd/yy' in the
 // given order, 'Mon dd yyyy' and 'dd Mon yyyy', each optionally followed by a time
 // 'hh:mi[:ss[.fff|:mmm]][AM|PM]' after a blank (or a T after the ISO date); a time alone is on
-// 1900-01-01. Two-digit years from 50 are 19yy, below 50 20yy.
-DateReading readDateTime(std::string_view text, DayOrder order = DayOrder::Mdy);
+// 1900-01-01. Two-digit years from 50 are 19yy, below 50 20yy. A fraction beyond the
+// milliseconds (read for DATE) is cut.
+DateReading readDateTime(std::string_view text, DayOrder order = DayOrder::Mdy, int fractionDigits = kDateTimeFractionDigits);
 // readDateTime's value, or the server's error 241 or 242.
-DateTime dateTimeOrThrow(std::string_view text, DayOrder order = DayOrder::Mdy);
+DateTime dateTimeOrThrow(std::string_view text, DayOrder order = DayOrder::Mdy, int fractionDigits = kDateTimeFractionDigits);
 
 // CONVERT(VARCHAR, date, style): nullopt when the style is not one for dates (error 281).
 std::optional<std::string> dateText(const DateTime& value, int style);

@@ -52,13 +52,14 @@ std::string PostgresPrinter::fittedNumber(const Typed& value, const SqlType& to)
 }
 
 // Text only: a value of another type is already a date, or fails as PostgreSQL's timestamp.
-std::string PostgresPrinter::dateTimeByStyle(const Typed& value, const ConversionStyle& style) {
-    if (!value.type.isText()) return dateTime(value);
+std::string PostgresPrinter::dateTimeByStyle(const Typed& value, const SqlType& read, const ConversionStyle& style) {
+    if (!value.type.isText()) return read.kind == TypeKind::Date ? convert(value, read, false) : dateTime(value);
     if (style.number) {
         const DayOrder order = dayOrderOfStyle(*style.number).value_or(DayOrder::Mdy);
-        if (auto failing = failingLiteral(value, SqlType::of(TypeKind::DateTime), order)) return *failing;
+        if (auto failing = failingLiteral(value, read, order)) return *failing;
     }
-    return "tsql_datetime(" + value.sql + ", " + style.sql + ")";
+    const char* function = read.kind == TypeKind::Date ? "tsql_date(" : "tsql_datetime(";
+    return function + value.sql + ", " + style.sql + ")";
 }
 
 // PostgreSQL converts a constant while it plans the statement, so a literal that does not convert

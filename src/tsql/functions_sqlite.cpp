@@ -1,7 +1,7 @@
 // CONVERT's styles printed for SQLite (the printer walker checks a constant style, functions.hpp;
 // the functions check one read per row): dates
 // travel as the adapter's 'yyyy-mm-dd hh:mi:ss.mmm' text and go through the SQLite functions
-// tsql_text and tsql_datetime (src/backends/sqlite/sqlite_functions.cpp), which run the engine-free
+// tsql_text, tsql_datetime and tsql_date (src/backends/sqlite/sqlite_functions.cpp), which run the engine-free
 // rules of dates.hpp and conversions.hpp.
 #include "tsql/sqlite_printer.hpp"
 
@@ -25,8 +25,9 @@ std::string SqlitePrinter::styledText(const Typed& value, const SqlType& to, Sty
     return "tsql_text(" + value.sql + ", " + quoteString(to.text()) + ", " + sourceName(source) + ", " + style.sql + ")";
 }
 
-std::string SqlitePrinter::dateTimeByStyle(const Typed& value, const ConversionStyle& style) {
-    return "tsql_datetime(" + value.sql + ", " + style.sql + ")";
+std::string SqlitePrinter::dateTimeByStyle(const Typed& value, const SqlType& read, const ConversionStyle& style) {
+    const char* function = read.kind == TypeKind::Date ? "tsql_date(" : "tsql_datetime(";
+    return function + value.sql + ", " + style.sql + ")";
 }
 
 }  // namespace vamrules::tsql

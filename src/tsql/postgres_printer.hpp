@@ -58,7 +58,7 @@ protected:
     std::string convert(const Typed& value, const SqlType& to, bool assignment) override;
     // functions_postgres.cpp: through the support functions of db/postgres/50_dates_and_styles.sql.
     std::string styledText(const Typed& value, const SqlType& to, StyledSource source, const ConversionStyle& style) override;
-    std::string dateTimeByStyle(const Typed& value, const ConversionStyle& style) override;
+    std::string dateTimeByStyle(const Typed& value, const SqlType& read, const ConversionStyle& style) override;
     std::string rowCount() const override { return std::to_string(rowCount_); }
     std::string columnDeclaration(const std::string& name, const SqlType& type, const std::string& typeText) override;
     std::string systemTable(const ObjectName& name, Source& source) override;

@@ -150,8 +150,9 @@ std::string Printer::convertWithStyle(const Typed& value, const SqlType& to, con
     }
     if (to.isDateTime() && (value.type.isText() || !value.type.isKnown())) {
         if (style.number && !dayOrderOfStyle(*style.number)) failStyleToDate(*style.number);
-        const Typed date{dateTimeByStyle(value, style), SqlType::of(TypeKind::DateTime), {}, {}};
-        return to.kind == TypeKind::DateTime ? date.sql : convert(date, to, false);
+        const SqlType read = SqlType::of(to.kind == TypeKind::Date ? TypeKind::Date : TypeKind::DateTime);
+        const Typed date{dateTimeByStyle(value, read, style), read, {}, {}};
+        return to == read ? date.sql : convert(date, to, false);
     }
     // A conversion no style changes; a style read per row still makes it NULL where it is NULL.
     const std::string converted = convert(value, to, false);
@@ -171,6 +172,11 @@ Typed Printer::styledConversion(const Expr& cast, const Scope& scope) {
         printed.sql = styleValue.type == integer ? styleValue.sql : convert(styleValue, integer, false);
     }
     return Typed{convertWithStyle(value, cast.type, printed), cast.type, {}, {}};
+}
+
+std::string Printer::returnedPadded(const std::string& matched, const SqlType& own, const SqlType& column, bool trimmed) {
+    if (!column.isFixedText() || column.length <= 0 || (!trimmed && own == column)) return matched;
+    return collate(padded(Typed{matched, column, {}, {}}));
 }
 
 std::string Printer::compared(const Typed& value) const {
@@ -439,22 +445,44 @@ Printer::QueryText Printer::query(const Query& q, const Scope* outer, const std:
     // which an engine reading them from left to right does not know: each run of INTERSECTs among
     // other operators becomes a derived table of its own.
     const bool mixed = matched && std::any_of(q.ops.begin(), q.ops.end(), [](SetOp op) { return op != SetOp::Intersect; });
-    std::vector<std::string> terms;
-    std::vector<SetOp> termOps;
-    std::vector<bool> intersected;
-    for (std::size_t i = 0; i < q.selects.size(); ++i) {
-        QueryText part = select(q.selects[i], outer, targets, nullptr, q.selects[i].top != nullptr, rows);
+    std::vector<QueryText> parts;
+    parts.reserve(q.selects.size());
+    const auto printParts = [&](const std::vector<OutputColumn>* compound) {
+        parts.clear();
+        for (const Select& s : q.selects) parts.push_back(select(s, outer, targets, nullptr, s.top != nullptr, rows, compound));
+    };
+    printParts(nullptr);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const QueryText& part = parts[i];
         result.columnsKnown = result.columnsKnown && part.columnsKnown;
         if (i == 0) {
             result.columns = part.columns;
-        } else {
-            for (std::size_t c = 0; c < result.columns.size() && c < part.columns.size(); ++c) {
-                SqlType& merged = result.columns[c].type;
-                const SqlType& other = part.columns[c].type;
-                merged = commonType(merged, other);
-                if (result.columns[c].baseTable != part.columns[c].baseTable) result.columns[c].baseTable.clear();
-            }
+            continue;
         }
+        for (std::size_t c = 0; c < result.columns.size() && c < part.columns.size(); ++c) {
+            SqlType& merged = result.columns[c].type;
+            merged = commonType(merged, part.columns[c].type);
+            if (result.columns[c].baseTable != part.columns[c].baseTable) result.columns[c].baseTable.clear();
+        }
+    }
+    // A compound gives a CHAR(n) column back padded to its n (the rows kept once are padded again
+    // after the match) and any other column as it stands or as matched, which a part learns only
+    // now: the parts are printed again where a part's column and the compound's differ in type and
+    // either is CHAR(n).
+    const auto otherType = [&](const QueryText& part) {
+        for (std::size_t c = 0; c < result.columns.size() && c < part.columns.size(); ++c) {
+            const SqlType& own = part.columns[c].type;
+            const SqlType& shared = result.columns[c].type;
+            if ((own.isFixedText() || shared.isFixedText()) && own != shared) return true;
+        }
+        return false;
+    };
+    if (std::any_of(parts.begin(), parts.end(), otherType)) printParts(&result.columns);
+    std::vector<std::string> terms;
+    std::vector<SetOp> termOps;
+    std::vector<bool> intersected;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        QueryText& part = parts[i];
         if (i > 0 && q.ops[i - 1] == SetOp::Intersect) {
             terms.back() += " INTERSECT " + part.sql;
             intersected.back() = true;
@@ -476,7 +504,8 @@ Printer::QueryText Printer::query(const Query& q, const Scope* outer, const std:
 }
 
 Printer::QueryText Printer::select(const Select& s, const Scope* outer, const std::vector<SqlType>* targets,
-                                   const std::vector<OrderItem>* order, bool limitInside, SetRows rows) {
+                                   const std::vector<OrderItem>* order, bool limitInside, SetRows rows,
+                                   const std::vector<OutputColumn>* compound) {
     if (s.topPercent) unsupported("TOP ... PERCENT", s.position);
     if (s.withTies) unsupported("TOP ... WITH TIES", s.position);
     Scope scope;
@@ -515,12 +544,19 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
         OutputColumn column{name, typed.type, typed.baseTable};
         std::string text = typed.sql;
         if (targets && index < targets->size()) text = assign(typed, (*targets)[index]);
+        const SqlType& returned = compound && index < compound->size() ? (*compound)[index].type : typed.type;
         if (rows == SetRows::Matched && comparesAsText(typed.type)) {
-            text = setOperand(Typed{text, typed.type, {}, {}});
+            text = returnedPadded(setOperand(Typed{text, typed.type, {}, {}}), typed.type, returned, true);
             itemValues.back().sql = text;
         } else if ((s.distinct || rows == SetRows::Distinct) && comparesAsText(typed.type)) {
-            text = compared(Typed{text, typed.type, {}, {}});
+            const Typed value{text, typed.type, {}, {}};
+            text = returnedPadded(compared(value), typed.type, returned, withoutTrailingBlanks(value) != value.sql);
             itemValues.back().sql = text;  // ORDER BY of a DISTINCT names the item as it stands
+        } else if (compound && comparesAsText(typed.type)) {
+            // A part of a UNION ALL whose types differ: each CHAR(n) item is padded, to the
+            // compound's n or, where the compound's column is varying text, its own (which keeps
+            // the blanks, as the server's conversion does), as an engine may drop them in the merge.
+            text = returnedPadded(text, typed.type, returned.isFixedText() ? returned : typed.type, true);
         }
         if (!name.empty()) text += " AS " + quote(name);
         items.push_back(std::move(text));

@@ -120,9 +120,10 @@ protected:
     // conversion without one). A style read per row is checked by the engine's function (281) and
     // makes the text NULL where it is NULL.
     virtual std::string styledText(const Typed& value, const SqlType& to, StyledSource source, const ConversionStyle& style) = 0;
-    // Text read as DATETIME in the day order of CONVERT's style (checked when constant; by the
-    // engine's function, per row, otherwise).
-    virtual std::string dateTimeByStyle(const Typed& value, const ConversionStyle& style) = 0;
+    // Text read in the day order of CONVERT's style (checked when constant; by the engine's
+    // function, per row, otherwise) as a DATETIME or, where `read` is DATE, as a DATE: the day
+    // as written, which DATETIME's rounding of the time could carry into the next.
+    virtual std::string dateTimeByStyle(const Typed& value, const SqlType& read, const ConversionStyle& style) = 0;
     // @@ROWCOUNT: the rows the script's previous statement returned or changed, as the script
     // runner keeps them for the engine.
     virtual std::string rowCount() const = 0;
@@ -145,6 +146,8 @@ protected:
     // A text value of the rows of a compound with EXCEPT or INTERSECT, which the engine matches and
     // keeps once: as compared, unless the engine needs more.
     virtual std::string setOperand(const Typed& value) const { return compared(value); }
+    // Text blank-padded to the length of its CHAR(n) or NCHAR(n) type, whatever blanks it holds.
+    virtual std::string padded(const Typed& value) { return fixedText(value); }
     // What follows an ORDER BY key so that NULL sorts as the lowest value, as on the server.
     virtual std::string nullsOrder(bool /*descending*/) const { return {}; }
     // subject [NOT] LIKE pattern [ESCAPE escape]; escape is empty when none was given.
@@ -232,8 +235,15 @@ private:
     // CONVERT(type, value, style), its style an expression (functions.hpp).
     Typed styledConversion(const Expr& cast, const Scope& scope);
     Typed functionCall(const Expr& expr, const Scope& scope);
+    // compound: the columns of the compound the select is part of, whose CHAR(n) lengths its text
+    // items are padded to (nullptr: the items' own types).
     QueryText select(const Select& s, const Scope* outer, const std::vector<SqlType>* targets,
-                     const std::vector<OrderItem>* orderBy, bool limitInside, SetRows rows = SetRows::All);
+                     const std::vector<OrderItem>* orderBy, bool limitInside, SetRows rows = SetRows::All,
+                     const std::vector<OutputColumn>* compound = nullptr);
+    // A text item of DISTINCT or a compound as the engine matches it, given back as the server
+    // gives a CHAR(n) column: blank-padded to the column's length, where the match dropped the
+    // item's blanks (`trimmed`) or its own type is shorter.
+    std::string returnedPadded(const std::string& matched, const SqlType& own, const SqlType& column, bool trimmed);
     std::string tableRef(const TableRef& ref, Scope& scope);
     // False when a source's columns are unknown: the * is then printed as it stands.
     bool expandStar(const Expr& star, const Scope& scope, std::vector<Typed>& items, std::vector<std::string>& names);

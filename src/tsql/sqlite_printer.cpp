@@ -180,6 +180,11 @@ std::string SqlitePrinter::collate(const std::string& sql) const {
 
 std::string SqlitePrinter::setOperand(const Typed& value) const { return collate("rtrim(" + value.sql + ")"); }
 
+std::string SqlitePrinter::padded(const Typed& value) {
+    const bool national = value.type.kind == TypeKind::NChar;
+    return convert(Typed{value.sql, SqlType::text(national ? TypeKind::NVarChar : TypeKind::VarChar, -1), {}, {}}, value.type, false);
+}
+
 std::string SqlitePrinter::arithmetic(char op, const Typed& a, const Typed& b, const ArithmeticTyping& typing) {
     const std::string args = a.sql + ", " + b.sql;
     const std::string plain = "(" + a.sql + " " + op + " " + b.sql + ")";

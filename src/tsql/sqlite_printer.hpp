@@ -29,6 +29,8 @@ protected:
     // EXCEPT and INTERSECT store and look up rows the same way, and no DISTINCT helps there: their
     // text values are matched without trailing blanks, so that equal rows differ at most by case.
     std::string setOperand(const Typed& value) const override;
+    // Through tsql_cast, which counts the length as the server does.
+    std::string padded(const Typed& value) override;
     std::string arithmetic(char op, const Typed& a, const Typed& b, const ArithmeticTyping& typing) override;
     std::string concatenate(const Typed& a, const Typed& b) override;
     std::string like(const Typed& subject, const Typed& pattern, const std::string& escape, bool negated) override;
@@ -36,7 +38,7 @@ protected:
     std::string convert(const Typed& value, const SqlType& to, bool assignment) override;
     // functions_sqlite.cpp: through the function tsql_text, which runs the rules of conversions.hpp and dates.hpp.
     std::string styledText(const Typed& value, const SqlType& to, StyledSource source, const ConversionStyle& style) override;
-    std::string dateTimeByStyle(const Typed& value, const ConversionStyle& style) override;
+    std::string dateTimeByStyle(const Typed& value, const SqlType& read, const ConversionStyle& style) override;
     // Read from the runner's count by the function tsql_rowcount(), so the text can be kept for later runs.
     std::string rowCount() const override { return "tsql_rowcount()"; }
     std::string columnDeclaration(const std::string& name, const SqlType& type, const std::string& typeText) override;

@@ -70,6 +70,7 @@ TEST(DateTexts, AreReadInTheServersFormsAndRefusedWithItsTwoErrors) {
         {"2024-01-05 10", DayOrder::Mdy, "241"},
         {"Jam 5 2024", DayOrder::Mdy, "241"},
         {"2024-01-05 10:30 xx", DayOrder::Mdy, "241"},
+        {"2024-01-05 10:30:00.1234", DayOrder::Mdy, "241"},  // DATETIME holds milliseconds, no more
     };
     for (const Case& c : cases) EXPECT_EQ(read(c.text, c.order), c.read) << c.text;
 }
@@ -167,6 +168,10 @@ TEST(TextConversions, ConvertOrFailWithTheServersError) {
         {"2024-02-29", SqlType::of(TypeKind::Date), 0},   {"2024-13-01", SqlType::of(TypeKind::DateTime), 242},
         {"abc", SqlType::of(TypeKind::DateTime), 241},    {"9999-12-31 23:59:59.999", SqlType::of(TypeKind::DateTime), 242},
         {"abc", SqlType::text(TypeKind::VarChar, 10), 0},
+        // DATETIME and SMALLDATETIME hold milliseconds and refuse a fourth digit; DATE reads seven.
+        {"2024-01-05 10:30:00.1234", SqlType::of(TypeKind::SmallDateTime), 241},
+        {"2024-01-05 10:30:00.1234567", SqlType::of(TypeKind::Date), 0},
+        {"2024-01-05 10:30:00.12345678", SqlType::of(TypeKind::Date), 241},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(errorOf([&] { checkTextConversion(c.text, false, c.to); }), c.error) << "'" << c.text << "' to " << c.to.text();

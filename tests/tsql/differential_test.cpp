@@ -279,6 +279,16 @@ const Documented kDocumented[] = {
     {"SELECT CAST('13/01/2024' AS DATETIME)", {{"error 242"}}},
     {"SELECT CAST('1752-12-31' AS DATETIME)", {{"error 242"}}},
     {"SELECT CAST('2024-01-xx' AS DATETIME)", {{"error 241"}}},
+    // DATETIME and SMALLDATETIME text holds at most milliseconds; DATE reads a time to seven digits
+    // and keeps its day as written, with or without a style, where DATETIME's tick carries.
+    {"SELECT CAST('2024-01-05 10:30:00.1234' AS DATETIME)", {{"error 241"}}},
+    {"SELECT CONVERT(DATETIME, '05/01/2024 10:30:00.1234', 103)", {{"error 241"}}},
+    {"SELECT CONVERT(VARCHAR(10), CONVERT(DATE, '2024-01-05 23:59:59.999', 120), 120), "
+     "CONVERT(VARCHAR(10), CONVERT(DATE, '05/01/2024 23:59:59.999', 103), 120), "
+     "CONVERT(VARCHAR(10), CAST('2024-01-05 23:59:59.999' AS DATE), 120), "
+     "CONVERT(VARCHAR(10), CONVERT(DATE, '2024-01-05 10:30:00.1234567', 121), 120), "
+     "CONVERT(VARCHAR(23), CONVERT(DATETIME, '2024-01-05 23:59:59.999', 120), 121)",
+     {{"2024-01-05", "2024-01-05", "2024-01-05", "2024-01-05", "2024-01-06 00:00:00.000"}}},
     // MONEY and FLOAT as text: style 0 unless given (two decimals; six significant digits).
     {"SELECT CAST(CAST(4235.9819 AS MONEY) AS VARCHAR(20)), CONVERT(VARCHAR(20), CAST(3510.9219 AS MONEY), 1), "
      "CONVERT(VARCHAR(20), CAST(4235.9819 AS MONEY), 2), CAST(CAST(-0.005 AS MONEY) AS VARCHAR(20))",
@@ -324,6 +334,18 @@ const Documented kDocumented[] = {
     {"SELECT CASE K WHEN 2 THEN '' ELSE 2.5 END FROM #Branches", {{"error 8114"}}},
     {"SELECT CASE WHEN K = 2 THEN CAST('300' AS TINYINT) END FROM #Branches", {{"error 8115"}}},
     {"SELECT CASE WHEN K = 2 THEN '2024-13-01' ELSE CAST('2024-01-05' AS DATETIME) END FROM #Branches", {{"error 242"}}},
+    // DISTINCT and the set operators give a CHAR(n) column back blank-padded to n, the longest of
+    // the parts' lengths, as every CHAR(n) value is (rows kept once are matched without the blanks).
+    {"CREATE TABLE #Fixed (K INT, C CHAR(5), S CHAR(3))\n"
+     "INSERT INTO #Fixed VALUES (1, 'W01', 'W01'), (2, 'W02', 'x'), (3, '', 'W02')\n"
+     "SELECT C FROM #Fixed EXCEPT SELECT S FROM #Fixed",
+     {{"     "}}},
+    {"SELECT C FROM #Fixed INTERSECT SELECT S FROM #Fixed ORDER BY 1", {{"W01  "}, {"W02  "}}},
+    {"SELECT S FROM #Fixed UNION SELECT C FROM #Fixed WHERE K = 3 ORDER BY 1", {{"     "}, {"W01  "}, {"W02  "}, {"x    "}}},
+    {"SELECT S FROM #Fixed EXCEPT SELECT C FROM #Fixed ORDER BY 1", {{"x    "}}},
+    {"SELECT S FROM #Fixed WHERE K = 2 UNION ALL SELECT C FROM #Fixed WHERE K = 2", {{"x    "}, {"W02  "}}},
+    {"SELECT CAST('ab' AS VARCHAR(4)) UNION ALL SELECT C FROM #Fixed WHERE K = 2", {{"ab"}, {"W02  "}}},  // VARCHAR(5)
+    {"SELECT DISTINCT C, S FROM #Fixed WHERE K > 1 ORDER BY C", {{"     ", "W02"}, {"W02  ", "x  "}}},
     // @@ROWCOUNT: the rows the previous statement changed or returned; 0 after one that does neither.
     {"CREATE TABLE #Counted (K INT)\nINSERT INTO #Counted VALUES (1), (2), (3)\nSELECT @@ROWCOUNT", {{"3"}}},
     {"UPDATE #Counted SET K = K + 1 WHERE K > 1\nSELECT @@ROWCOUNT", {{"2"}}},

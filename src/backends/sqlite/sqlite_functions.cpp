@@ -296,9 +296,11 @@ DateTime dateFromDays(double days) {
 }
 
 // A date as the functions receive it: the adapter's text (or any text the server reads as a date
-// in the given order), or a number of days since 1900-01-01.
-DateTime dateOf(sqlite3_value* value, tsql::DayOrder order = tsql::DayOrder::Mdy) {
-    if (sqlite3_value_type(value) == SQLITE_TEXT) return tsql::dateTimeOrThrow(textOf(value), order);
+// in the given order, its fraction of a second as long as the type read allows), or a number of
+// days since 1900-01-01.
+DateTime dateOf(sqlite3_value* value, tsql::DayOrder order = tsql::DayOrder::Mdy,
+                int fractionDigits = tsql::kDateTimeFractionDigits) {
+    if (sqlite3_value_type(value) == SQLITE_TEXT) return tsql::dateTimeOrThrow(textOf(value), order, fractionDigits);
     return dateFromDays(sqlite3_value_double(value));
 }
 
@@ -413,7 +415,9 @@ void convertValue(sqlite3_context* context, int argc, sqlite3_value** argv, bool
         case TypeKind::SmallDateTime:
         case TypeKind::Date: {
             // A DATETIME is kept at its tick of 1/300 s; a DATE's day comes from the time as given.
-            const DateTime date = type.kind == TypeKind::DateTime ? tsql::storedAsDateTimeOrThrow(dateOf(value)) : dateOf(value);
+            const int fraction = type.kind == TypeKind::Date ? tsql::kDateFractionDigits : tsql::kDateTimeFractionDigits;
+            const DateTime read = dateOf(value, tsql::DayOrder::Mdy, fraction);
+            const DateTime date = type.kind == TypeKind::DateTime ? tsql::storedAsDateTimeOrThrow(read) : read;
             std::string text = dateTimeText(date, type.kind == TypeKind::SmallDateTime);
             if (type.kind == TypeKind::Date) text = text.substr(0, 10);
             return sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -425,9 +429,9 @@ void convertValue(sqlite3_context* context, int argc, sqlite3_value** argv, bool
 void castValue(sqlite3_context* context, int argc, sqlite3_value** argv) { convertValue(context, argc, argv, false); }
 void assignValue(sqlite3_context* context, int argc, sqlite3_value** argv) { convertValue(context, argc, argv, true); }
 
-// tsql_datetime(value [, style]): text read as DATETIME in the day order of CONVERT's style, at
-// DATETIME's tick of 1/300 s.
-void toDateTime(sqlite3_context* context, int argc, sqlite3_value** argv) {
+// Text read as a date in the day order of CONVERT's style: as a DATETIME, at its tick of 1/300 s;
+// as a DATE, the day as written ('2024-01-05 23:59:59.999' is the 5th, where a DATETIME carries).
+void readDateByStyle(sqlite3_context* context, int argc, sqlite3_value** argv, TypeKind kind) {
     sqlite3_value* value = argv[0];
     if (sqlite3_value_type(value) == SQLITE_NULL) return sqlite3_result_null(context);
     std::optional<int> style;
@@ -437,9 +441,18 @@ void toDateTime(sqlite3_context* context, int argc, sqlite3_value** argv) {
     }
     const auto order = tsql::dayOrderOfStyle(style);
     if (!order) tsql::failStyleToDate(*style);
-    std::string text = dateTimeText(tsql::storedAsDateTimeOrThrow(dateOf(value, *order)), false);
+    std::string text;
+    if (kind == TypeKind::Date) {
+        text = dateTimeText(dateOf(value, *order, tsql::kDateFractionDigits), false).substr(0, 10);
+    } else {
+        text = dateTimeText(tsql::storedAsDateTimeOrThrow(dateOf(value, *order)), false);
+    }
     sqlite3_result_text(context, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
+
+// tsql_datetime(value [, style]) and tsql_date(value [, style]).
+void toDateTime(sqlite3_context* context, int argc, sqlite3_value** argv) { readDateByStyle(context, argc, argv, TypeKind::DateTime); }
+void toDate(sqlite3_context* context, int argc, sqlite3_value** argv) { readDateByStyle(context, argc, argv, TypeKind::Date); }
 
 // ---- dates and styles ----
 void resultText(sqlite3_context* context, const std::string& text) {
@@ -822,6 +835,7 @@ constexpr std::array kScalars = {
     Scalar{"tsql_cast", -1, guarded<castValue>},
     Scalar{"tsql_assign", -1, guarded<assignValue>},
     Scalar{"tsql_datetime", -1, guarded<toDateTime>},
+    Scalar{"tsql_date", -1, guarded<toDate>},
     Scalar{"tsql_dateadd", 3, guarded<dateAdd>},
     Scalar{"tsql_datediff", 3, guarded<dateDiff>},
     Scalar{"tsql_text", 4, guarded<textByStyle>},
