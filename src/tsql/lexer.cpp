@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cctype>
-#include <charconv>
 
 #include "tsql/diagnostics.hpp"
 
@@ -179,7 +178,7 @@ void Lexer::readToken(Token& token) {
         }
         position_.offset = at_;
         token.text.clear();
-        token.text.append(text_.data() + begin, at_ - begin);
+        if (!literalTextOnly_) token.text.append(text_.data() + begin, at_ - begin);
         return;
     }
     // Operators (<> != <= >= !< !> of two characters) and punctuation.
@@ -197,7 +196,11 @@ void Lexer::readToken(Token& token) {
         case '(': case ')': case ',': case '.': case ';': token.kind = TokenKind::Punct; break;
         default: syntaxError(std::string(1, c), start);
     }
-    token.text.assign(text_.substr(at_, length));
+    if (literalTextOnly_) {
+        token.text.clear();
+    } else {
+        token.text.assign(text_.substr(at_, length));
+    }
     advanceOnLine(length);
 }
 
@@ -228,7 +231,7 @@ LiftedText liftLiterals(std::string_view text) {
     LiftedText lifted;
     lifted.shape.reserve(text.size() + text.size() / 2);
     lifted.literals.reserve(8);
-    Lexer lexer(text);
+    Lexer lexer = Lexer::forLiterals(text);
     Token token;
     while (lexer.next(token)) {
         switch (token.kind) {
@@ -239,14 +242,9 @@ LiftedText liftLiterals(std::string_view text) {
                 lifted.literals.push_back(std::move(token));
                 token = Token();
                 break;
-            default: {  // kind, length, text: no two token sequences spell the same shape
-                char length[24];
-                lifted.shape += static_cast<char>('0' + static_cast<int>(token.kind));
-                lifted.shape.append(length, static_cast<std::size_t>(std::to_chars(length, length + sizeof length, token.text.size()).ptr - length));
-                lifted.shape += ':';
-                lifted.shape += token.text;
-            }
+            default: lifted.shape.append(text.data() + token.position.offset, token.endOffset - token.position.offset);
         }
+        lifted.shape += ' ';
     }
     return lifted;
 }
