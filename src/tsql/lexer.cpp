@@ -17,21 +17,6 @@ std::string upper(std::string_view text) {
     return out;
 }
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-bool Token::isWord(std::string_view word) const {
-    return kind == TokenKind::Identifier && equalsIgnoreCase(text, word);
-}
-
 namespace {
 
 // What each byte may be in a name: 1 its first character (and any other), 2 any other only.

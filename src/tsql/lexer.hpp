@@ -86,6 +86,20 @@ LiftedText liftLiterals(std::string_view text);
 
 // ASCII upper-case copy; other bytes (UTF-8) unchanged.
 std::string upper(std::string_view text);
-bool equalsIgnoreCase(std::string_view a, std::string_view b);
+// Inline: the parser asks it of nearly every word, the printer of every column name.
+inline bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i], y = b[i];
+        if (x == y) continue;
+        const char lower = static_cast<char>(x | 0x20);  // equal only as the two cases of one letter
+        if ((x ^ y) != 0x20 || lower < 'a' || lower > 'z') return false;
+    }
+    return true;
+}
+
+inline bool Token::isWord(std::string_view word) const {
+    return kind == TokenKind::Identifier && equalsIgnoreCase(text, word);
+}
 
 }  // namespace vamrules::tsql

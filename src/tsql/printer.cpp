@@ -650,6 +650,7 @@ std::string Printer::tableRef(const TableRef& ref, Scope& scope) {
                 if (const CatalogTable* found = table(ref.table)) {
                     source.known = true;
                     if (found->temporary) touchedTemporary_ = true;
+                    source.columns.reserve(found->columns.size());
                     for (const CatalogColumn& c : found->columns) {
                         source.columns.push_back(OutputColumn{c.name, c.type, found->name});
                     }
