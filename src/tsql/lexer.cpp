@@ -156,10 +156,12 @@ void Lexer::readToken(Token& token) {
     if (isIdentifierStart(static_cast<unsigned char>(c))) {
         token.kind = TokenKind::Identifier;
         const std::size_t begin = at_;
-        for (; at_ < text_.size(); ++at_) {
-            const auto byte = static_cast<unsigned char>(text_[at_]);
-            if (!isIdentifierPart(byte)) break;
-            if ((byte & 0xC0) != 0x80) ++position_.column;  // one per character, as advanceOnLine() counts
+        unsigned char bytes = 0;  // every byte or'ed: 0x80 set when a character is beyond ASCII
+        while (at_ < text_.size() && isIdentifierPart(static_cast<unsigned char>(text_[at_]))) bytes |= static_cast<unsigned char>(text_[at_++]);
+        if (bytes & 0x80) {  // one column per character, as advanceOnLine() counts
+            for (std::size_t i = begin; i < at_; ++i) position_.column += (static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80;
+        } else {
+            position_.column += static_cast<int>(at_ - begin);
         }
         position_.offset = at_;
         token.text.clear();

@@ -178,9 +178,7 @@ std::string Printer::compared(const Typed& value) const {
 }
 
 std::string Printer::textComparison(const std::string& op, const Typed& left, const Typed& right) const {
-    Typed trimmed = right;
-    trimmed.sql = withoutTrailingBlanks(right);
-    return withoutTrailingBlanks(left) + " " + op + " " + collate(trimmed.sql);
+    return withoutTrailingBlanks(left) + " " + op + " " + collate(withoutTrailingBlanks(right));
 }
 
 const CatalogTable* Printer::table(const ObjectName& name) const { return catalog_.find(name.name()); }
