@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstring>
 
 #include "tsql/diagnostics.hpp"
 
@@ -198,25 +199,31 @@ void Lexer::readNumber(Token& token) {
         advance();
         advance();
         while (std::isxdigit(static_cast<unsigned char>(peek()))) advance();
-    } else {
-        while (isDigit(peek())) advance();
-        if (peek() == '.') {
-            advance();
-            while (isDigit(peek())) advance();
+    } else {  // ASCII without a line break: one column a byte, counted once at the end
+        const auto byteAt = [&](std::size_t i) { return i < text_.size() ? text_[i] : '\0'; };
+        const auto digitsFrom = [&](std::size_t i) {
+            while (isDigit(byteAt(i))) ++i;
+            return i;
+        };
+        std::size_t end = digitsFrom(at_);
+        if (byteAt(end) == '.') end = digitsFrom(end + 1);
+        if ((byteAt(end) == 'e' || byteAt(end) == 'E') &&
+            (isDigit(byteAt(end + 1)) || ((byteAt(end + 1) == '+' || byteAt(end + 1) == '-') && isDigit(byteAt(end + 2))))) {
+            end = digitsFrom(end + (isDigit(byteAt(end + 1)) ? 1 : 2));
         }
-        if ((peek() == 'e' || peek() == 'E') &&
-            (isDigit(peek(1)) || ((peek(1) == '+' || peek(1) == '-') && isDigit(peek(2))))) {
-            advance();
-            if (peek() == '+' || peek() == '-') advance();
-            while (isDigit(peek())) advance();
-        }
+        position_.column += static_cast<int>(end - at_);
+        at_ = end;
+        position_.offset = at_;
     }
     token.text.assign(text_.substr(begin, at_ - begin));
 }
 
 LiftedText liftLiterals(std::string_view text) {
     LiftedText lifted;
-    lifted.shape.reserve(text.size() + text.size() / 2);
+    // Each token writes its spelling (a literal: one mark) and a blank, so the shape is never longer
+    // than twice the text: written in place, then cut to its length.
+    lifted.shape.resize(2 * text.size());
+    char* out = lifted.shape.data();
     lifted.literals.reserve(8);
     Lexer lexer = Lexer::forLiterals(text);
     Token token;
@@ -225,14 +232,19 @@ LiftedText liftLiterals(std::string_view text) {
             case TokenKind::Number:
             case TokenKind::String:
             case TokenKind::NString:
-                lifted.shape += static_cast<char>('0' + static_cast<int>(token.kind));
+                *out++ = static_cast<char>('0' + static_cast<int>(token.kind));
                 lifted.literals.push_back(std::move(token));
                 token = Token();
                 break;
-            default: lifted.shape.append(text.data() + token.position.offset, token.endOffset - token.position.offset);
+            default: {
+                const std::size_t length = token.endOffset - token.position.offset;
+                std::memcpy(out, text.data() + token.position.offset, length);
+                out += length;
+            }
         }
-        lifted.shape += ' ';
+        *out++ = ' ';
     }
+    lifted.shape.resize(static_cast<std::size_t>(out - lifted.shape.data()));
     return lifted;
 }
 
