@@ -44,8 +44,9 @@ class Lexer {
 public:
     explicit Lexer(std::string_view text) : text_(text) {}
 
-    // A lexer that leaves the text of names, operators and punctuation empty (their spelling is
-    // the text between the token's offsets): for a reader that only wants the literals' values.
+    // A lexer that leaves the text of unquoted names, operators and punctuation empty (their
+    // spelling is the text between the token's offsets): for a reader that only wants the
+    // literals' values.
     static Lexer forLiterals(std::string_view text) {
         Lexer lexer(text);
         lexer.literalTextOnly_ = true;
