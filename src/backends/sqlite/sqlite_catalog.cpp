@@ -3,7 +3,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 
 #include "tsql/lexer.hpp"
 #include "tsql/sqlite_printer.hpp"
