@@ -3,7 +3,6 @@
 
 #include <sqlite3.h>
 
-
 #include "tsql/lexer.hpp"
 #include "tsql/sqlite_printer.hpp"
 #include "vamrules/error.hpp"
