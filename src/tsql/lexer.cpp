@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cctype>
-#include <charconv>
+#include <cstring>
 
 #include "tsql/diagnostics.hpp"
 
@@ -16,21 +16,6 @@ std::string upper(std::string_view text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     return out;
-}
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
-
-bool Token::isWord(std::string_view word) const {
-    return kind == TokenKind::Identifier && equalsIgnoreCase(text, word);
 }
 
 namespace {
@@ -172,14 +157,16 @@ void Lexer::readToken(Token& token) {
     if (isIdentifierStart(static_cast<unsigned char>(c))) {
         token.kind = TokenKind::Identifier;
         const std::size_t begin = at_;
-        for (; at_ < text_.size(); ++at_) {
-            const auto byte = static_cast<unsigned char>(text_[at_]);
-            if (!isIdentifierPart(byte)) break;
-            if ((byte & 0xC0) != 0x80) ++position_.column;  // one per character, as advanceOnLine() counts
+        unsigned char bytes = 0;  // every byte or'ed: 0x80 set when a character is beyond ASCII
+        while (at_ < text_.size() && isIdentifierPart(static_cast<unsigned char>(text_[at_]))) bytes |= static_cast<unsigned char>(text_[at_++]);
+        if (bytes & 0x80) {  // one column per character, as advanceOnLine() counts
+            for (std::size_t i = begin; i < at_; ++i) position_.column += (static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80;
+        } else {
+            position_.column += static_cast<int>(at_ - begin);
         }
         position_.offset = at_;
         token.text.clear();
-        token.text.append(text_.data() + begin, at_ - begin);
+        if (!literalTextOnly_) token.text.append(text_.data() + begin, at_ - begin);
         return;
     }
     // Operators (<> != <= >= !< !> of two characters) and punctuation.
@@ -197,7 +184,11 @@ void Lexer::readToken(Token& token) {
         case '(': case ')': case ',': case '.': case ';': token.kind = TokenKind::Punct; break;
         default: syntaxError(std::string(1, c), start);
     }
-    token.text.assign(text_.substr(at_, length));
+    if (literalTextOnly_) {
+        token.text.clear();
+    } else {
+        token.text.assign(text_.substr(at_, length));
+    }
     advanceOnLine(length);
 }
 
@@ -208,46 +199,52 @@ void Lexer::readNumber(Token& token) {
         advance();
         advance();
         while (std::isxdigit(static_cast<unsigned char>(peek()))) advance();
-    } else {
-        while (isDigit(peek())) advance();
-        if (peek() == '.') {
-            advance();
-            while (isDigit(peek())) advance();
+    } else {  // ASCII without a line break: one column a byte, counted once at the end
+        const auto byteAt = [&](std::size_t i) { return i < text_.size() ? text_[i] : '\0'; };
+        const auto digitsFrom = [&](std::size_t i) {
+            while (isDigit(byteAt(i))) ++i;
+            return i;
+        };
+        std::size_t end = digitsFrom(at_);
+        if (byteAt(end) == '.') end = digitsFrom(end + 1);
+        if ((byteAt(end) == 'e' || byteAt(end) == 'E') &&
+            (isDigit(byteAt(end + 1)) || ((byteAt(end + 1) == '+' || byteAt(end + 1) == '-') && isDigit(byteAt(end + 2))))) {
+            end = digitsFrom(end + (isDigit(byteAt(end + 1)) ? 1 : 2));
         }
-        if ((peek() == 'e' || peek() == 'E') &&
-            (isDigit(peek(1)) || ((peek(1) == '+' || peek(1) == '-') && isDigit(peek(2))))) {
-            advance();
-            if (peek() == '+' || peek() == '-') advance();
-            while (isDigit(peek())) advance();
-        }
+        position_.column += static_cast<int>(end - at_);
+        at_ = end;
+        position_.offset = at_;
     }
     token.text.assign(text_.substr(begin, at_ - begin));
 }
 
 LiftedText liftLiterals(std::string_view text) {
     LiftedText lifted;
-    lifted.shape.reserve(text.size() + text.size() / 2);
+    // Each token writes its spelling (a literal: one mark) and a blank, so the shape is never longer
+    // than twice the text: written in place, then cut to its length.
+    lifted.shape.resize(2 * text.size());
+    char* out = lifted.shape.data();
     lifted.literals.reserve(8);
-    Lexer lexer(text);
+    Lexer lexer = Lexer::forLiterals(text);
     Token token;
     while (lexer.next(token)) {
         switch (token.kind) {
             case TokenKind::Number:
             case TokenKind::String:
             case TokenKind::NString:
-                lifted.shape += static_cast<char>('0' + static_cast<int>(token.kind));
+                *out++ = static_cast<char>('0' + static_cast<int>(token.kind));
                 lifted.literals.push_back(std::move(token));
                 token = Token();
                 break;
-            default: {  // kind, length, text: no two token sequences spell the same shape
-                char length[24];
-                lifted.shape += static_cast<char>('0' + static_cast<int>(token.kind));
-                lifted.shape.append(length, static_cast<std::size_t>(std::to_chars(length, length + sizeof length, token.text.size()).ptr - length));
-                lifted.shape += ':';
-                lifted.shape += token.text;
+            default: {
+                const std::size_t length = token.endOffset - token.position.offset;
+                std::memcpy(out, text.data() + token.position.offset, length);
+                out += length;
             }
         }
+        *out++ = ' ';
     }
+    lifted.shape.resize(static_cast<std::size_t>(out - lifted.shape.data()));
     return lifted;
 }
 

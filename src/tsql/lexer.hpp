@@ -44,6 +44,15 @@ class Lexer {
 public:
     explicit Lexer(std::string_view text) : text_(text) {}
 
+    // A lexer that leaves the text of unquoted names, operators and punctuation empty (their
+    // spelling is the text between the token's offsets): for a reader that only wants the
+    // literals' values.
+    static Lexer forLiterals(std::string_view text) {
+        Lexer lexer(text);
+        lexer.literalTextOnly_ = true;
+        return lexer;
+    }
+
     // Reads the next token into `token` (reusing its text's storage); false once it is the End
     // token, which every later call gives again. Throws Error(errc::kSyntax) for an unclosed
     // string, name or comment, or a stray character.
@@ -61,12 +70,15 @@ private:
     std::string_view text_;
     std::size_t at_ = 0;
     Position position_;
+    bool literalTextOnly_ = false;
 };
 
-// A text with its literals lifted out. `shape` spells every other token (kind and text, so blanks
-// and comments do not count) and stands a one-byte mark for each number, 'string' and N'string';
-// `literals` are those tokens in order. Texts that differ only in their literals' values have the
-// same shape. Throws like Lexer::next().
+// A text with its literals lifted out. `shape` spells every other token as written, each followed
+// by one blank (so blanks and comments do not count), and stands a one-byte mark for each number,
+// 'string' and N'string' (a digit: no other token starts with one); `literals` are those tokens in
+// order. Lexing the shape again gives back its tokens, so no two token sequences spell the same
+// shape, and texts that differ only in their literals' values have the same one. Throws like
+// Lexer::next().
 struct LiftedText {
     std::string shape;
     std::vector<Token> literals;
@@ -75,6 +87,20 @@ LiftedText liftLiterals(std::string_view text);
 
 // ASCII upper-case copy; other bytes (UTF-8) unchanged.
 std::string upper(std::string_view text);
-bool equalsIgnoreCase(std::string_view a, std::string_view b);
+// Inline: the parser asks it of nearly every word, the printer of every column name.
+inline bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i], y = b[i];
+        if (x == y) continue;
+        const char lower = static_cast<char>(x | 0x20);  // equal only as the two cases of one letter
+        if ((x ^ y) != 0x20 || lower < 'a' || lower > 'z') return false;
+    }
+    return true;
+}
+
+inline bool Token::isWord(std::string_view word) const {
+    return kind == TokenKind::Identifier && equalsIgnoreCase(text, word);
+}
 
 }  // namespace vamrules::tsql

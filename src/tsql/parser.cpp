@@ -1086,24 +1086,27 @@ private:
             // A reserved word can only start a function call here (LEFT(...), RIGHT(...)).
             if (isReserved(t) && !punct("(", 1)) fail();
         }
-        std::vector<std::string> parts;
-        parts.push_back(next().text);
+        std::vector<std::string> qualifier;  // the parts before the last: none for a plain name
+        std::string last = next().text;
         while (punct(".")) {
             next();
+            qualifier.push_back(std::move(last));
             if (op("*") && allowStar) {
                 next();
                 auto star = node(ExprKind::Star, position);
-                star->qualifier = std::move(parts);
+                star->qualifier = std::move(qualifier);
                 return star;
             }
             if (!isName(peek())) fail();
-            parts.push_back(next().text);
+            last = next().text;
         }
-        if (punct("(") && t.kind == TokenKind::Identifier) return functionCall(std::move(parts), position);
+        if (punct("(") && t.kind == TokenKind::Identifier) {
+            qualifier.push_back(std::move(last));
+            return functionCall(std::move(qualifier), position);
+        }
         auto column = node(ExprKind::Column, position);
-        column->text = parts.back();
-        parts.pop_back();
-        column->qualifier = std::move(parts);
+        column->text = std::move(last);
+        column->qualifier = std::move(qualifier);
         return column;
     }
 

@@ -184,9 +184,7 @@ std::string Printer::compared(const Typed& value) const {
 }
 
 std::string Printer::textComparison(const std::string& op, const Typed& left, const Typed& right) const {
-    Typed trimmed = right;
-    trimmed.sql = withoutTrailingBlanks(right);
-    return withoutTrailingBlanks(left) + " " + op + " " + collate(trimmed.sql);
+    return withoutTrailingBlanks(left) + " " + op + " " + collate(withoutTrailingBlanks(right));
 }
 
 const CatalogTable* Printer::table(const ObjectName& name) const { return catalog_.find(name.name()); }
@@ -686,6 +684,7 @@ std::string Printer::tableRef(const TableRef& ref, Scope& scope) {
                 if (const CatalogTable* found = table(ref.table)) {
                     source.known = true;
                     if (found->temporary) touchedTemporary_ = true;
+                    source.columns.reserve(found->columns.size());
                     for (const CatalogColumn& c : found->columns) {
                         source.columns.push_back(OutputColumn{c.name, c.type, found->name});
                     }

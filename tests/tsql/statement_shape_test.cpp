@@ -222,6 +222,9 @@ TEST(StatementShape, TextsThatDifferOnlyInLiteralsOfOneClassShareAKey) {
     EXPECT_NE(key("SELECT A FROM T WHERE B = 'ab'"), key("SELECT A FROM T WHERE B = 'a '"));    // trailing blank
     EXPECT_NE(key("SELECT A FROM T WHERE B = 'x'"), key("SELECT A FROM T WHERE B = x"));        // a name
     EXPECT_NE(key("SELECT A FROM T WHERE [B C] = 1"), key("SELECT A FROM T WHERE B C = 1"));
+    EXPECT_NE(key("SELECT AB FROM T WHERE B = 1"), key("SELECT A B FROM T WHERE B = 1"));      // token bounds
+    EXPECT_NE(key("SELECT A FROM T WHERE B <> 1"), key("SELECT A FROM T WHERE B < > 1"));
+    EXPECT_NE(key("SELECT A FROM T WHERE B = 1"), key("SELECT A FROM T WHERE B = '1'"));       // literal kinds
 }
 
 }  // namespace

@@ -3,8 +3,7 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-
+#include "tsql/lexer.hpp"
 #include "tsql/sqlite_printer.hpp"
 #include "vamrules/error.hpp"
 
@@ -91,10 +90,17 @@ void SqliteCatalog::refresh() {
     }
 }
 
-bool SqliteCatalog::CaselessLess::operator()(std::string_view a, std::string_view b) const {
-    const auto folded = [](char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [&](char x, char y) { return folded(x) < folded(y); });
+std::size_t SqliteCatalog::CaselessHash::operator()(std::string_view name) const {
+    std::size_t hash = 14695981039346656037ull;  // FNV-1a over the bytes folded to lower case
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool SqliteCatalog::CaselessEqual::operator()(std::string_view a, std::string_view b) const {
+    return tsql::equalsIgnoreCase(a, b);
 }
 
 const tsql::CatalogTable* SqliteCatalog::find(std::string_view name) {

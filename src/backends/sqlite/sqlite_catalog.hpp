@@ -4,10 +4,10 @@
 // known to the next.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "tsql/printer.hpp"
 
@@ -37,12 +37,16 @@ private:
     sqlite3_stmt* probe_ = nullptr;  // kept prepared: stepped before every statement
     int probePrepared_ = 0;          // the times SQLite prepared it again for a changed schema
     long long generation_ = 0;
-    // Orders names without regard to ASCII case, looked up without making a lower-case copy.
-    struct CaselessLess {
+    // Names without regard to ASCII case, looked up without making a lower-case copy.
+    struct CaselessHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct CaselessEqual {
         using is_transparent = void;
         bool operator()(std::string_view a, std::string_view b) const;
     };
-    std::map<std::string, std::optional<tsql::CatalogTable>, CaselessLess> tables_;
+    std::unordered_map<std::string, std::optional<tsql::CatalogTable>, CaselessHash, CaselessEqual> tables_;
 };
 
 }  // namespace vamrules::sqlite
