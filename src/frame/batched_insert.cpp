@@ -22,13 +22,12 @@ void BatchedInsert::flush() {
 }
 
 void BatchedInsert::fill(const std::function<void()>& adding) {
-    try {
+    // A failing `adding` never reaches endStatement: its unfinished statement is dropped, and the
+    // batch sends the statements already full before the failure goes on.
+    statements_.fill([&] {
         adding();
-    } catch (...) {
-        statements_.flush();
-        throw;
-    }
-    flush();
+        endStatement();
+    });
 }
 
 void BatchedInsert::endStatement() {
