@@ -1,6 +1,7 @@
 // Connection::executeBatch on every engine: a batch gives the error and leaves the rows that running
 // its texts one execute at a time gives and leaves, inside the host's transaction and outside one,
-// also when the failing row comes after a pipeline's worth of rows (PostgreSQL sends them together).
+// also when the failing row comes after a pipeline's worth of rows (PostgreSQL sends them together)
+// and when it is one of the rows PostgreSQL sends as one INSERT of a hundred rows.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -44,9 +45,10 @@ void PrintTo(const Outcome& o, std::ostream* out) {
          << (o.inTransaction ? "in" : "no") << " transaction, " << o.rows.size() << " rows";
 }
 
-// Runs the texts one execute at a time or as one batch and reads what they left; the table is as
-// it was before when this returns.
-Outcome runTexts(Connection& db, const std::vector<std::string>& texts, bool batch, bool hostTransaction) {
+// Runs the texts one execute at a time or as one batch and reads what they left in Goods and in the
+// other tables named; the tables are as they were before when this returns.
+Outcome runTexts(Connection& db, const std::vector<std::string>& texts, bool batch, bool hostTransaction,
+                 const std::vector<std::string>& otherTables = {}) {
     db.execute("UPDATE Goods SET Name = Name WHERE Goods_No IN ('G1', 'G2')");  // @@ROWCOUNT before them is 2
     if (hostTransaction) db.beginTransaction();
     Outcome outcome;
@@ -65,10 +67,14 @@ Outcome runTexts(Connection& db, const std::vector<std::string>& texts, bool bat
     outcome.inTransaction = db.inTransaction();
     if (hostTransaction) db.execute(insertText("Z9", "after", "1.00"));  // the transaction is still usable
     outcome.rows = queryRows(db, "SELECT Goods_No, Name, Price FROM Goods ORDER BY Goods_No");
+    for (const std::string& table : otherTables) {
+        for (auto& row : queryRows(db, "SELECT * FROM " + table + " ORDER BY 1")) outcome.rows.push_back(std::move(row));
+    }
     if (hostTransaction) {
         db.rollbackTransaction();
     } else {
         db.execute("DELETE FROM Goods WHERE Goods_No NOT IN ('G1', 'G2')\nUPDATE Goods SET Price = 12.50 WHERE Goods_No = 'G1'");
+        for (const std::string& table : otherTables) db.execute("DELETE FROM " + table);
     }
     return outcome;
 }
@@ -97,6 +103,15 @@ TEST_P(EngineTest, BatchFailsAtTheRowThatFailsAndKeepsWhatRowByRowKeeps) {
         {"a row that changes what it reads, before a failing row", 6, 3, insertText("B1", "again", "1.00"), kEngineOwn,
          "UPDATE Goods SET Price = Price + 1 WHERE Goods_No = 'G1'"},
         {"a text that cannot be read", 5, 2, "INSERT INTO Goods (Goods_No VALUES ('B8')", errc::kSyntax},
+        // 250 rows: on PostgreSQL two INSERTs of 100 rows each and 50 rows one INSERT each.
+        {"duplicate key, first row of an INSERT of many rows", 250, 100, insertText("B7", "again", "1.00"), kEngineOwn},
+        {"duplicate key in the middle of an INSERT of many rows", 250, 150, insertText("B7", "again", "1.00"), kEngineOwn},
+        {"overflow, a row of another statement between INSERTs of many rows", 250, 150, insertText("B9", "big", "12345678.00"),
+         8115},
+        {"truncation, last row of an INSERT of many rows", 250, 99, insertText("B9", tooLong, "1.00"), 8152},
+        {"duplicate key of a row in the same INSERT of many rows", 250, 60, insertText("B20", "again", "1.00"), kEngineOwn},
+        {"duplicate key among the last rows, one INSERT each", 250, 230, insertText("B7", "again", "1.00"), kEngineOwn},
+        {"no failure, rows of many INSERTs of many rows", 1100, 1100, "", 0},
     };
     for (const FailingRow& row : cases) {
         for (const bool hostTransaction : {false, true}) {
@@ -112,6 +127,55 @@ TEST_P(EngineTest, BatchFailsAtTheRowThatFailsAndKeepsWhatRowByRowKeeps) {
                 EXPECT_EQ(batch.number, row.number) << batch.description;
             }
             EXPECT_EQ(batch.inTransaction, hostTransaction);
+        }
+    }
+}
+
+// Runs of rows of several INSERT statements and rows of two statements taking turns: Goods rows in
+// two column orders and with other literal types, and rows of a second table; `bad` put in at `at`.
+std::vector<std::string> mixedTexts(std::size_t at, const std::string& bad) {
+    const auto goods = [](std::size_t i) {
+        return insertText("B" + std::to_string(i), "row " + std::to_string(i), std::to_string(i % 90) + ".25");
+    };
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < 120; ++i) texts.push_back(goods(i));
+    for (std::size_t i = 120; i < 160; ++i) {
+        texts.push_back(i % 2 ? goods(i) : "INSERT INTO Goods (Goods_No, Price, Name) VALUES ('B" + std::to_string(i) + "', 2.5, 'turned')");
+    }
+    for (std::size_t i = 160; i < 300; ++i) {
+        texts.push_back("INSERT INTO Goods (Goods_No, Name, Price) VALUES ('B" + std::to_string(i) + "', N'行 " + std::to_string(i) +
+                        "', " + std::to_string(i % 7) + ".75)");
+    }
+    for (std::size_t i = 0; i < 130; ++i) {
+        texts.push_back("INSERT INTO Sizes (Goods_No, Qty) VALUES ('B" + std::to_string(i) + "', " + std::to_string(i) + ")");
+    }
+    for (std::size_t i = 300; i < 420; ++i) texts.push_back(goods(i));
+    if (at < texts.size()) texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(at), bad);
+    return texts;
+}
+
+TEST_P(EngineTest, BatchOfMixedInsertsFailsAndKeepsWhatRowByRowKeeps) {
+    db->execute("CREATE TABLE Sizes (Goods_No VARCHAR(20) NOT NULL PRIMARY KEY, Qty INT NULL)");
+    const std::vector<FailingRow> cases = {
+        {"no failure", 0, 10000, "", 0},
+        {"truncation where two statements take turns", 0, 130,
+         "INSERT INTO Goods (Goods_No, Price, Name) VALUES ('B999', 1.00, '" + std::string(41, 'x') + "')", 8152},
+        {"duplicate key inside an INSERT of many rows of other literal types", 0, 250,
+         "INSERT INTO Goods (Goods_No, Name, Price) VALUES ('B170', N'又', 5.75)", kEngineOwn},
+        {"duplicate key, last row of the second table's INSERT of many rows", 0, 399,
+         "INSERT INTO Sizes (Goods_No, Qty) VALUES ('B5', 1)", kEngineOwn},
+        {"overflow among the last rows, one INSERT each", 0, 545, insertText("B998", "big", "12345678.00"), 8115},
+    };
+    for (const FailingRow& row : cases) {
+        for (const bool hostTransaction : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (hostTransaction ? ", in the host's transaction" : ", no transaction"));
+            const std::vector<std::string> texts = mixedTexts(row.at, row.text);
+            const Outcome oneByOne = runTexts(*db, texts, false, hostTransaction, {"Sizes"});
+            const Outcome batch = runTexts(*db, texts, true, hostTransaction, {"Sizes"});
+            EXPECT_EQ(batch, oneByOne);
+            if (row.number != kEngineOwn) {
+                EXPECT_EQ(batch.number, row.number) << batch.description;
+            }
         }
     }
 }
