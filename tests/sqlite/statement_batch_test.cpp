@@ -180,6 +180,40 @@ TEST_P(EngineTest, BatchOfMixedInsertsFailsAndKeepsWhatRowByRowKeeps) {
     }
 }
 
+// Runs SQL on the PostgreSQL server in a session of its own, behind the component's back; the
+// server's error message, "" when it ran.
+std::string runOnServer(const std::string& url, const char* sql) {
+    PGconn* conn = PQconnectdb(url.c_str());
+    PGresult* result = PQexec(conn, sql);
+    const std::string message = PQresultStatus(result) == PGRES_COMMAND_OK ? "" : PQerrorMessage(conn);
+    PQclear(result);
+    PQfinish(conn);
+    return message;
+}
+
+// PostgreSQL sends rows of one INSERT statement a hundred to an INSERT, but not into a table with
+// triggers: a statement-level trigger fires once per text and a row that a BEFORE trigger skips
+// leaves @@ROWCOUNT 0, as running the texts one at a time does.
+TEST_P(EngineTest, BatchIntoATableWithTriggersFiresThemAsRowByRow) {
+    if (db->engine() != "postgresql") GTEST_SKIP() << "the triggers are PostgreSQL's";
+    ASSERT_EQ(runOnServer(schema->postgresUrl(),
+                          "CREATE TABLE goods_statements (n INT); "
+                          "CREATE FUNCTION goods_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "INSERT INTO goods_statements VALUES (1); RETURN NULL; END $$; "
+                          "CREATE TRIGGER goods_count AFTER INSERT ON goods FOR EACH STATEMENT EXECUTE FUNCTION goods_count(); "
+                          "CREATE FUNCTION goods_skip() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "IF NEW.name = 'skip' THEN RETURN NULL; END IF; RETURN NEW; END $$; "
+                          "CREATE TRIGGER goods_skip BEFORE INSERT ON goods FOR EACH ROW EXECUTE FUNCTION goods_skip()"),
+              "");
+    std::vector<std::string> texts = rowsWith(199, 199, "");
+    texts.push_back(insertText("B999", "skip", "1.00"));  // the last row of the second hundred
+    const Outcome oneByOne = runTexts(*db, texts, false, false);
+    const Outcome batch = runTexts(*db, texts, true, false);
+    EXPECT_EQ(batch, oneByOne);
+    EXPECT_EQ(batch.rowCount, "0");
+    EXPECT_EQ(queryRows(*db, "SELECT COUNT(*) FROM goods_statements"), (Rows{{"400"}}));
+}
+
 TEST_P(EngineTest, EmptyBatchDoesNothing) {
     db->executeBatch({});
     EXPECT_FALSE(db->inTransaction());
@@ -197,17 +231,12 @@ TEST_P(EngineTest, LostConnectionInTheMiddleOfABatch) {
     // Over psqlODBC a batch is one execute per text, and execute reports a session the server ended
     // as the server's own error 57P01; the lost-connection error is libpq's.
     if (db->engine() != "postgresql") GTEST_SKIP() << "the ODBC link does not tell a lost session apart";
-    PGconn* conn = PQconnectdb(schema->postgresUrl().c_str());
-    PGresult* made = PQexec(conn,
-                            "CREATE FUNCTION goods_end_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                            "IF NEW.goods_no = 'B2' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
-                            "RETURN NEW; END $$; "
-                            "CREATE TRIGGER goods_end_session BEFORE INSERT ON goods FOR EACH ROW EXECUTE FUNCTION goods_end_session()");
-    const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
-    const std::string message = PQerrorMessage(conn);
-    PQclear(made);
-    PQfinish(conn);
-    ASSERT_TRUE(ok) << message;
+    ASSERT_EQ(runOnServer(schema->postgresUrl(),
+                          "CREATE FUNCTION goods_end_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "IF NEW.goods_no = 'B2' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
+                          "RETURN NEW; END $$; "
+                          "CREATE TRIGGER goods_end_session BEFORE INSERT ON goods FOR EACH ROW EXECUTE FUNCTION goods_end_session()"),
+              "");
 
     const Error lost = errorOf([&] { db->executeBatch(rowsWith(5, 5, "")); });
     EXPECT_EQ(lost.number(), errc::kEngine);
