@@ -231,8 +231,9 @@ void runAsOneStatement(Wire& wire, bool several, const std::function<void()>& bo
 struct ScriptRunner::Shapes {
     tsql::ShapeCache<ShapeTemplate> cache;
     MultiRowInserts inserts;
-    long long prepared = 0;  // statements prepared on the session, for their names
-    bool stale = false;      // statements prepared for a schema since changed are on the server
+    long long prepared = 0;     // statements prepared on the session, for their names
+    long long deallocated = 0;  // `prepared` when they were last all removed from the server
+    bool stale = false;         // many statements prepared for schemas since changed are on the server
 };
 
 ScriptRunner::ScriptRunner(Wire& wire, PostgresCatalog& catalog)
@@ -296,12 +297,16 @@ bool ScriptRunner::runShaped(std::string_view tsql, std::vector<ResultSet>& resu
 ShapeTemplate* ScriptRunner::shapeFor(std::string_view tsql, const tsql::LiftedText& lifted) {
     if (lifted.literals.empty()) return nullptr;
     Shapes& shapes = *shapes_;
-    if (shapes.cache.at(catalog_.generation())) shapes.stale = shapes.prepared > 0;
+    // The statements of the shapes a schema change dropped never run again (no name is used twice).
+    // They stay on the server until there are many and then go together: one round trip per schema
+    // change is much of the work of a call that makes and drops staging tables.
+    constexpr long long kStaleStatements = 100;
+    if (shapes.cache.at(catalog_.generation())) shapes.stale = shapes.prepared - shapes.deallocated >= kStaleStatements;
     if (shapes.stale) {
-        // The statements of the shapes a schema change dropped: they may read tables since changed.
         try {
             wire_.run("DEALLOCATE ALL");
             shapes.stale = false;
+            shapes.deallocated = shapes.prepared;
         } catch (const Error&) {  // a transaction that failed already: the next text tries again
             if (!wire_.isOpen()) throw;
         }
