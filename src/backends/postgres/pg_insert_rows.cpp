@@ -148,11 +148,12 @@ std::shared_ptr<InsertRows> MultiRowInserts::rowsOf(std::string_view tsql, const
     if (types.empty() || !sql.starts_with("INSERT INTO ")) return nullptr;
     std::string key = sql;
     for (const unsigned type : types) key += ';' + std::to_string(type);
-    auto [found, added] = rows_.try_emplace(std::move(key));
+    auto [found, added] = rows_.try_emplace(key);
     if (added) {
         const std::size_t perStatement = std::min(kRowsPerStatement, kMaxParameters / types.size());
         if (perStatement > 1) {
             auto rows = std::make_shared<InsertRows>();
+            rows->key = std::move(key);
             rows->tsql = tsql;
             rows->sql = sql;
             rows->types = types;
@@ -167,13 +168,17 @@ bool MultiRowInserts::prepare(Wire& wire, PostgresCatalog& catalog, InsertRows& 
     if (rows.tried) return !rows.name.empty();
     rows.tried = true;
     if (!wire.preparesStatements()) return false;
-    std::optional<std::string> sql;
-    try {
-        sql = translated(catalog, rows);
-    } catch (const Error&) {  // the text read alone; it may not read repeated
-        return false;
+    const std::optional<std::string> sql = repeatedSql(rows.sql, rows.perStatement, rows.types.size());
+    if (!sql) return false;
+    if (!translated_.contains(rows.key)) {
+        try {
+            if (translated(catalog, rows) != sql) return false;
+        } catch (const Error&) {  // the text read alone; it may not read repeated
+            return false;
+        }
+        if (translated_.size() >= kKept) translated_.clear();
+        translated_.insert(rows.key);
     }
-    if (!sql || sql != repeatedSql(rows.sql, rows.perStatement, rows.types.size())) return false;
     std::vector<unsigned> types;
     for (std::size_t r = 0; r < rows.perStatement; ++r) types.insert(types.end(), rows.types.begin(), rows.types.end());
     std::string name = "vamrules_shape_" + std::to_string(++prepared);

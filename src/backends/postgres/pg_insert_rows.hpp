@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vamrules::postgres {
@@ -26,6 +27,7 @@ class PostgresCatalog;
 
 // The rows of one single-row INSERT statement (its text and parameter types).
 struct InsertRows {
+    std::string key;               // the one-row statement and its types
     std::string tsql;              // a T-SQL text of the shape: its VALUES row is the one repeated
     std::string sql;               // the one-row statement, with $1 ... $n for the row's values
     std::vector<unsigned> types;   // the one-row statement's parameter types
@@ -45,11 +47,15 @@ public:
     // for; false when the rows go one statement each. Inside a transaction the attempt has a
     // savepoint of its own, so that a refusal leaves the transaction as it was. `prepared` counts
     // the session's prepared statements, for their names.
-    static bool prepare(Wire& wire, PostgresCatalog& catalog, InsertRows& rows, long long& prepared);
+    bool prepare(Wire& wire, PostgresCatalog& catalog, InsertRows& rows, long long& prepared);
 
 private:
-    std::unordered_map<std::string, std::shared_ptr<InsertRows>> rows_;  // by statement and types
+    std::unordered_map<std::string, std::shared_ptr<InsertRows>> rows_;  // by key, for one schema
     long long generation_ = -1;
+    // The keys whose statement of many rows the translator gave as the one row repeated. The row's
+    // print is the one-row statement itself, so this holds under every schema: a staging table
+    // made again for every call is not translated again.
+    std::unordered_set<std::string> translated_;
 };
 
 // Runs `body`, which asks the server for something it may refuse, so that a refusal leaves an open

@@ -433,7 +433,7 @@ void ScriptRunner::runPipelined(const std::vector<PipelinedRow>& rows, bool toge
         InsertRows* group = together ? rows[r].together.get() : nullptr;
         std::size_t run = 1;  // the rows from r on that may share a statement with it
         while (group && r + run < rows.size() && rows[r + run].together.get() == group) ++run;
-        if (group && run >= group->perStatement && MultiRowInserts::prepare(wire_, catalog_, *group, shapes_->prepared)) {
+        if (group && run >= group->perStatement && shapes_->inserts.prepare(wire_, catalog_, *group, shapes_->prepared)) {
             for (; run >= group->perStatement; run -= group->perStatement, r += group->perStatement) {
                 PipelinedStatement statement{.name = group->name, .sql = {}, .values = {}};
                 statement.values.reserve(group->perStatement * group->types.size());
