@@ -132,7 +132,8 @@ TEST_P(EngineTest, BatchFailsAtTheRowThatFailsAndKeepsWhatRowByRowKeeps) {
 }
 
 // Runs of rows of several INSERT statements and rows of two statements taking turns: Goods rows in
-// two column orders and with other literal types, and rows of a second table; `bad` put in at `at`.
+// two column orders and with other literal types, rows of a second table, and rows whose value
+// reads what the rows before them wrote; `bad` put in at `at`.
 std::vector<std::string> mixedTexts(std::size_t at, const std::string& bad) {
     const auto goods = [](std::size_t i) {
         return insertText("B" + std::to_string(i), "row " + std::to_string(i), std::to_string(i % 90) + ".25");
@@ -150,6 +151,11 @@ std::vector<std::string> mixedTexts(std::size_t at, const std::string& bad) {
         texts.push_back("INSERT INTO Sizes (Goods_No, Qty) VALUES ('B" + std::to_string(i) + "', " + std::to_string(i) + ")");
     }
     for (std::size_t i = 300; i < 420; ++i) texts.push_back(goods(i));
+    // Rows that read the table they write: each must see the rows before it.
+    for (std::size_t i = 0; i < 120; ++i) {
+        texts.push_back("INSERT INTO Sizes (Goods_No, Qty) VALUES ('C" + std::to_string(i) +
+                        "', (SELECT COUNT(*) FROM Sizes))");
+    }
     if (at < texts.size()) texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(at), bad);
     return texts;
 }

@@ -28,8 +28,19 @@ bool isLiteral(const tsql::Token& token) {
            token.kind == tsql::TokenKind::NString;
 }
 
+// Does the token let a VALUES row read what the rows before it wrote: a subquery, a function of the
+// database's own (always named with its schema), a variable such as @@IDENTITY, the last identity?
+// Each row sees the rows before it when it is a statement of its own, and not when they share one.
+bool mayReadEarlierRows(const tsql::Token& token) {
+    if (token.is(tsql::TokenKind::Punct, ".")) return true;
+    if (token.kind != tsql::TokenKind::Identifier) return false;
+    return token.text.starts_with('@') || token.isWord("SELECT") || token.isWord("SCOPE_IDENTITY") ||
+           token.isWord("IDENT_CURRENT");
+}
+
 // The T-SQL text with its VALUES row written `rows` times; nullopt when the text is not an INSERT
-// whose only VALUES row ends it (a ";" aside) and holds every literal of the text.
+// whose only VALUES row ends it (a ";" aside) and holds every literal of the text, or when the row
+// may read earlier rows.
 std::optional<std::string> repeatedValuesRow(std::string_view tsql, std::size_t rows) {
     tsql::Lexer lexer(tsql);
     tsql::Token token;
@@ -40,6 +51,7 @@ std::optional<std::string> repeatedValuesRow(std::string_view tsql, std::size_t 
         const bool inRow = start && !end;
         if (end && !token.is(tsql::TokenKind::Punct, ";")) return std::nullopt;
         if (isLiteral(token) && !inRow) return std::nullopt;
+        if (inRow && mayReadEarlierRows(token)) return std::nullopt;
         if (token.is(tsql::TokenKind::Punct, "(")) {
             if (depth == 0 && afterValues) {
                 if (start) return std::nullopt;  // a second row
@@ -64,12 +76,14 @@ std::optional<std::string> repeatedValuesRow(std::string_view tsql, std::size_t 
 }
 
 // The one-row statement with its row written `rows` times, row r's parameters numbered after
-// those of the rows before it; nullopt when the statement does not end in its VALUES row.
+// those of the rows before it; nullopt when the statement does not end in its VALUES row, or when
+// the row reads a table (a subquery the printer made).
 std::optional<std::string> repeatedSql(const std::string& sql, std::size_t rows, std::size_t parameters) {
     constexpr std::string_view kValues = " VALUES (";
     const std::size_t at = sql.find(kValues);
     if (at == std::string::npos || !sql.ends_with(')')) return std::nullopt;
     const std::size_t rowStart = at + kValues.size() - 1;
+    if (sql.find("SELECT", rowStart) != std::string::npos) return std::nullopt;
     std::string text = sql.substr(0, rowStart);
     for (std::size_t r = 0; r < rows; ++r) {
         if (r) text += ", ";
