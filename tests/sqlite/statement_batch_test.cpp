@@ -220,6 +220,25 @@ TEST_P(EngineTest, BatchIntoATableWithTriggersFiresThemAsRowByRow) {
     EXPECT_EQ(queryRows(*db, "SELECT COUNT(*) FROM goods_statements"), (Rows{{"400"}}));
 }
 
+// Rows that name a parent in the same table written by a later row: the first fails alone, and a
+// batch fails at the same row (a foreign key is checked when its statement ends, so a hundred rows
+// in one INSERT would all pass).
+TEST_P(EngineTest, BatchIntoATableWithAForeignKeyToItselfFailsAsRowByRow) {
+    if (db->engine() != "postgresql") GTEST_SKIP() << "the foreign key is PostgreSQL's";
+    ASSERT_EQ(runOnServer(schema->postgresUrl(), "ALTER TABLE goods ADD COLUMN parent VARCHAR(20) REFERENCES goods (goods_no)"), "");
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < 150; ++i) {
+        // The first hundred each name the next (the hundredth names G1); the rest name the one before.
+        const std::string parent = i < 99 ? "B" + std::to_string(i + 1) : i == 99 ? "G1" : "B" + std::to_string(i - 1);
+        texts.push_back("INSERT INTO Goods (Goods_No, Name, Price, Parent) VALUES ('B" + std::to_string(i) + "', 'child', 1.25, '" +
+                        parent + "')");
+    }
+    const Outcome oneByOne = runTexts(*db, texts, false, false);
+    const Outcome batch = runTexts(*db, texts, true, false);
+    EXPECT_EQ(batch, oneByOne);
+    EXPECT_NE(batch.description, "");
+}
+
 TEST_P(EngineTest, EmptyBatchDoesNothing) {
     db->executeBatch({});
     EXPECT_FALSE(db->inTransaction());

@@ -128,12 +128,15 @@ std::string targetOf(const std::string& sql) {
     return sql.substr(kInsert.size(), end == std::string::npos ? std::string::npos : end - kInsert.size());
 }
 
-// Is the table a plain table with no trigger or rule of its own (foreign keys' triggers aside)?
+// Is the table a plain table with no trigger or rule of its own (foreign keys' triggers aside) and
+// no foreign key to itself? A foreign key is checked when its statement ends, so a row of many could
+// name a parent that a later row of the same statement writes.
 bool plainTable(Wire& wire, const std::string& name) {
     const WireResult answer = wire.run(
         "SELECT c.relkind = 'r' "
         "AND NOT EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = c.oid AND NOT t.tgisinternal) "
         "AND NOT EXISTS (SELECT 1 FROM pg_rewrite w WHERE w.ev_class = c.oid) "
+        "AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conrelid = c.oid AND k.confrelid = c.oid) "
         "FROM pg_class c WHERE c.oid = to_regclass($1)",
         {name});
     return answer.size() == 1 && answer.text(0, 0) == "t";
