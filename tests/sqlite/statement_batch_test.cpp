@@ -239,6 +239,22 @@ TEST_P(EngineTest, BatchIntoATableWithAForeignKeyToItselfFailsAsRowByRow) {
     EXPECT_NE(batch.description, "");
 }
 
+// A default that reads the table through a STABLE function sees the rows written before it when
+// each row is a statement of its own (not the rows before it in the same statement), and a batch
+// gives the same numbers.
+TEST_P(EngineTest, BatchIntoATableWithADefaultThatReadsItGivesTheRowByRowValues) {
+    if (db->engine() != "postgresql") GTEST_SKIP() << "the function is PostgreSQL's";
+    ASSERT_EQ(runOnServer(schema->postgresUrl(),
+                          "CREATE FUNCTION goods_next() RETURNS integer LANGUAGE sql STABLE AS $$ SELECT COUNT(*)::integer FROM goods $$; "
+                          "ALTER TABLE goods ADD COLUMN seq INTEGER DEFAULT goods_next()"),
+              "");
+    db->reconnect();  // the catalog is read again, with the new column
+    const std::vector<std::string> texts = rowsWith(150, 150, "");
+    const Outcome oneByOne = runTexts(*db, texts, false, true, {"Goods"});
+    const Outcome batch = runTexts(*db, texts, true, true, {"Goods"});
+    EXPECT_EQ(batch, oneByOne);
+}
+
 TEST_P(EngineTest, EmptyBatchDoesNothing) {
     db->executeBatch({});
     EXPECT_FALSE(db->inTransaction());

@@ -128,15 +128,22 @@ std::string targetOf(const std::string& sql) {
     return sql.substr(kInsert.size(), end == std::string::npos ? std::string::npos : end - kInsert.size());
 }
 
-// Is the table a plain table with no trigger or rule of its own (foreign keys' triggers aside) and
-// no foreign key to itself? A foreign key is checked when its statement ends, so a row of many could
-// name a parent that a later row of the same statement writes.
+// Is the table a plain table with no trigger or rule of its own (foreign keys' triggers aside), no
+// foreign key to itself, and no default or check that calls a function of the database's own that
+// may read tables? A foreign key is checked when its statement ends, so a row of many could name a
+// parent that a later row of the same statement writes; such a function does not see the rows
+// written before it by the statement it runs in.
 bool plainTable(Wire& wire, const std::string& name) {
     const WireResult answer = wire.run(
         "SELECT c.relkind = 'r' "
         "AND NOT EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = c.oid AND NOT t.tgisinternal) "
         "AND NOT EXISTS (SELECT 1 FROM pg_rewrite w WHERE w.ev_class = c.oid) "
         "AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conrelid = c.oid AND k.confrelid = c.oid) "
+        "AND NOT EXISTS (SELECT 1 FROM pg_depend p JOIN pg_proc f ON f.oid = p.refobjid "
+        "WHERE p.refclassid = 'pg_proc'::regclass AND f.provolatile <> 'i' "
+        "AND f.pronamespace <> 'pg_catalog'::regnamespace "
+        "AND (p.classid = 'pg_attrdef'::regclass AND p.objid IN (SELECT d.oid FROM pg_attrdef d WHERE d.adrelid = c.oid) "
+        "OR p.classid = 'pg_constraint'::regclass AND p.objid IN (SELECT k.oid FROM pg_constraint k WHERE k.conrelid = c.oid))) "
         "FROM pg_class c WHERE c.oid = to_regclass($1)",
         {name});
     return answer.size() == 1 && answer.text(0, 0) == "t";
