@@ -9,7 +9,6 @@
 #include "tsql/lexer.hpp"
 #include "tsql/parser.hpp"
 #include "tsql/postgres_printer.hpp"
-#include "tsql/statement_shape.hpp"
 #include "vamrules/error.hpp"
 
 namespace vamrules::postgres {
@@ -76,7 +75,7 @@ std::optional<std::string> repeatedValuesRow(std::string_view tsql, std::size_t 
 }
 
 // The one-row statement with its row written `rows` times, row r's parameters numbered after
-// those of the rows before it; nullopt when the statement does not end in its VALUES row, or when
+// those of the rows before it (`parameters` to a row); nullopt when the statement does not end in its VALUES row, or when
 // the row reads a table (a subquery the printer made).
 std::optional<std::string> repeatedSql(const std::string& sql, std::size_t rows, std::size_t parameters) {
     constexpr std::string_view kValues = " VALUES (";
@@ -98,27 +97,25 @@ std::optional<std::string> repeatedSql(const std::string& sql, std::size_t rows,
     return text;
 }
 
-// The translation of the rows' T-SQL text with its row repeated, each literal a parameter of its
-// own; nullopt when the translator will not give one statement so.
-std::optional<std::string> translated(PostgresCatalog& catalog, const InsertRows& rows) {
-    const std::optional<std::string> text = repeatedValuesRow(rows.tsql, rows.perStatement);
-    if (!text) return std::nullopt;
-    const tsql::LiftedText lifted = tsql::liftLiterals(*text);
-    tsql::Script script = tsql::parse(*text);
+// The text's translation for PostgreSQL when it is one step that returns no rows.
+std::optional<std::string> printed(PostgresCatalog& catalog, std::string_view text) {
+    const tsql::Script script = tsql::parse(text);
     if (script.statements.size() != 1) return std::nullopt;
-    tsql::Statement& statement = *script.statements.front();
-    const auto print = [&catalog](const tsql::Statement& s) {
-        tsql::PostgresPrinter printer(catalog);
-        return printer.print(s);
-    };
-    std::vector<std::size_t> all(lifted.literals.size());
-    for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
-    tsql::ShapedTranslation shaped = tsql::shapeTranslation(statement, lifted.literals, print(statement), print, &all);
-    if (!shaped.pinned.empty()) return std::nullopt;
-    tsql::ParameterizedShape made;
-    tsql::parameterize(std::move(shaped), [](int k) { return "$" + std::to_string(k); }, made);
-    if (made.translation.steps.size() != 1 || made.translation.steps.front().returnsRows) return std::nullopt;
-    return made.translation.steps.front().sql;
+    tsql::PostgresPrinter printer(catalog);
+    const tsql::Translation translation = printer.print(*script.statements.front());
+    if (translation.steps.size() != 1 || translation.steps.front().returnsRows) return std::nullopt;
+    return translation.steps.front().sql;
+}
+
+// Does the translator print the rows' T-SQL text with its VALUES row written `perStatement` times
+// as the text's own translation with its row repeated? Then the one-row statement's row repeated,
+// each copy with parameters of its own, is that statement of many rows for any values.
+bool translatesRepeated(PostgresCatalog& catalog, const InsertRows& rows) {
+    const std::optional<std::string> text = repeatedValuesRow(rows.tsql, rows.perStatement);
+    if (!text) return false;
+    const std::optional<std::string> one = printed(catalog, rows.tsql);
+    const std::optional<std::string> many = printed(catalog, *text);
+    return one && many && many == repeatedSql(*one, rows.perStatement, 0);
 }
 
 // The table an INSERT statement writes, as the statement names it.
@@ -196,7 +193,7 @@ bool MultiRowInserts::prepare(Wire& wire, PostgresCatalog& catalog, InsertRows& 
     if (!sql) return false;
     if (!translated_.contains(rows.key)) {
         try {
-            if (translated(catalog, rows) != sql) return false;
+            if (!translatesRepeated(catalog, rows)) return false;
         } catch (const Error&) {  // the text read alone; it may not read repeated
             return false;
         }

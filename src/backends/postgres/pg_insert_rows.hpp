@@ -2,13 +2,14 @@
 // prepared statement is the same text with the same parameter types go to the server as one
 // INSERT of many rows, which costs the server one Bind and Execute instead of one per row.
 //
-// The statement of many rows is the translation of the T-SQL text with its VALUES row written
-// that many times, and it is used only when it reads exactly as the one-row statement's row
-// repeated, each copy with parameters of its own. PostgreSQL coerces every row of an INSERT's
-// VALUES to the target columns on its own, as it does the one row, so each row means what it
-// means alone. Tables with triggers or rules (a statement-level trigger would fire once instead
-// of once per row, a rule or a BEFORE trigger may change the count of rows) and anything but a
-// plain table keep their rows one statement each.
+// The statement of many rows is the one-row statement's row repeated, each copy with parameters of
+// its own. It is used only when the translator prints the T-SQL text with its VALUES row written
+// that many times as the text's own translation with its row repeated. PostgreSQL coerces every
+// row of an INSERT's VALUES to the target columns on its own, as it does the one row, so each row
+// means what it means alone. Rows that could see the difference keep one statement each: tables
+// with triggers or rules (a statement-level trigger would fire once instead of once per row, a
+// rule or a BEFORE trigger may change the count of rows), anything but a plain table, and rows
+// that read what the rows before them wrote (pg_insert_rows.cpp says which).
 #pragma once
 
 #include <cstddef>
@@ -52,9 +53,9 @@ public:
 private:
     std::unordered_map<std::string, std::shared_ptr<InsertRows>> rows_;  // by key, for one schema
     long long generation_ = -1;
-    // The keys whose statement of many rows the translator gave as the one row repeated. The row's
-    // print is the one-row statement itself, so this holds under every schema: a staging table
-    // made again for every call is not translated again.
+    // The keys whose rows the translator printed as the one row repeated. The row's print is the
+    // one-row statement itself, so this holds under every schema: a staging table made again for
+    // every call is not translated again.
     std::unordered_set<std::string> translated_;
 };
 
