@@ -1,6 +1,7 @@
 // Connection::executeBatch on every engine: a batch gives the error and leaves the rows that running
 // its texts one execute at a time gives and leaves, inside the host's transaction and outside one,
-// also when the failing row comes after a pipeline's worth of rows (PostgreSQL sends them together).
+// also when the failing row comes after a pipeline's worth of rows (PostgreSQL sends them together)
+// and when it is one of the rows PostgreSQL sends as one INSERT of a hundred rows.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -44,9 +45,10 @@ void PrintTo(const Outcome& o, std::ostream* out) {
          << (o.inTransaction ? "in" : "no") << " transaction, " << o.rows.size() << " rows";
 }
 
-// Runs the texts one execute at a time or as one batch and reads what they left; the table is as
-// it was before when this returns.
-Outcome runTexts(Connection& db, const std::vector<std::string>& texts, bool batch, bool hostTransaction) {
+// Runs the texts one execute at a time or as one batch and reads what they left in Goods and in the
+// other tables named; the tables are as they were before when this returns.
+Outcome runTexts(Connection& db, const std::vector<std::string>& texts, bool batch, bool hostTransaction,
+                 const std::vector<std::string>& otherTables = {}) {
     db.execute("UPDATE Goods SET Name = Name WHERE Goods_No IN ('G1', 'G2')");  // @@ROWCOUNT before them is 2
     if (hostTransaction) db.beginTransaction();
     Outcome outcome;
@@ -65,10 +67,14 @@ Outcome runTexts(Connection& db, const std::vector<std::string>& texts, bool bat
     outcome.inTransaction = db.inTransaction();
     if (hostTransaction) db.execute(insertText("Z9", "after", "1.00"));  // the transaction is still usable
     outcome.rows = queryRows(db, "SELECT Goods_No, Name, Price FROM Goods ORDER BY Goods_No");
+    for (const std::string& table : otherTables) {
+        for (auto& row : queryRows(db, "SELECT * FROM " + table + " ORDER BY 1")) outcome.rows.push_back(std::move(row));
+    }
     if (hostTransaction) {
         db.rollbackTransaction();
     } else {
         db.execute("DELETE FROM Goods WHERE Goods_No NOT IN ('G1', 'G2')\nUPDATE Goods SET Price = 12.50 WHERE Goods_No = 'G1'");
+        for (const std::string& table : otherTables) db.execute("DELETE FROM " + table);
     }
     return outcome;
 }
@@ -97,6 +103,15 @@ TEST_P(EngineTest, BatchFailsAtTheRowThatFailsAndKeepsWhatRowByRowKeeps) {
         {"a row that changes what it reads, before a failing row", 6, 3, insertText("B1", "again", "1.00"), kEngineOwn,
          "UPDATE Goods SET Price = Price + 1 WHERE Goods_No = 'G1'"},
         {"a text that cannot be read", 5, 2, "INSERT INTO Goods (Goods_No VALUES ('B8')", errc::kSyntax},
+        // 250 rows: on PostgreSQL two INSERTs of 100 rows each and 50 rows one INSERT each.
+        {"duplicate key, first row of an INSERT of many rows", 250, 100, insertText("B7", "again", "1.00"), kEngineOwn},
+        {"duplicate key in the middle of an INSERT of many rows", 250, 150, insertText("B7", "again", "1.00"), kEngineOwn},
+        {"overflow, a row of another statement between INSERTs of many rows", 250, 150, insertText("B9", "big", "12345678.00"),
+         8115},
+        {"truncation, last row of an INSERT of many rows", 250, 99, insertText("B9", tooLong, "1.00"), 8152},
+        {"duplicate key of a row in the same INSERT of many rows", 250, 60, insertText("B20", "again", "1.00"), kEngineOwn},
+        {"duplicate key among the last rows, one INSERT each", 250, 230, insertText("B7", "again", "1.00"), kEngineOwn},
+        {"no failure, rows of many INSERTs of many rows", 1100, 1100, "", 0},
     };
     for (const FailingRow& row : cases) {
         for (const bool hostTransaction : {false, true}) {
@@ -116,6 +131,130 @@ TEST_P(EngineTest, BatchFailsAtTheRowThatFailsAndKeepsWhatRowByRowKeeps) {
     }
 }
 
+// Runs of rows of several INSERT statements and rows of two statements taking turns: Goods rows in
+// two column orders and with other literal types, rows of a second table, and rows whose value
+// reads what the rows before them wrote; `bad` put in at `at`.
+std::vector<std::string> mixedTexts(std::size_t at, const std::string& bad) {
+    const auto goods = [](std::size_t i) {
+        return insertText("B" + std::to_string(i), "row " + std::to_string(i), std::to_string(i % 90) + ".25");
+    };
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < 120; ++i) texts.push_back(goods(i));
+    for (std::size_t i = 120; i < 160; ++i) {
+        texts.push_back(i % 2 ? goods(i) : "INSERT INTO Goods (Goods_No, Price, Name) VALUES ('B" + std::to_string(i) + "', 2.5, 'turned')");
+    }
+    for (std::size_t i = 160; i < 300; ++i) {
+        texts.push_back("INSERT INTO Goods (Goods_No, Name, Price) VALUES ('B" + std::to_string(i) + "', N'行 " + std::to_string(i) +
+                        "', " + std::to_string(i % 7) + ".75)");
+    }
+    for (std::size_t i = 0; i < 130; ++i) {
+        texts.push_back("INSERT INTO Sizes (Goods_No, Qty) VALUES ('B" + std::to_string(i) + "', " + std::to_string(i) + ")");
+    }
+    for (std::size_t i = 300; i < 420; ++i) texts.push_back(goods(i));
+    // Rows that read the table they write: each must see the rows before it.
+    for (std::size_t i = 0; i < 120; ++i) {
+        texts.push_back("INSERT INTO Sizes (Goods_No, Qty) VALUES ('C" + std::to_string(i) +
+                        "', (SELECT COUNT(*) FROM Sizes))");
+    }
+    if (at < texts.size()) texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(at), bad);
+    return texts;
+}
+
+TEST_P(EngineTest, BatchOfMixedInsertsFailsAndKeepsWhatRowByRowKeeps) {
+    db->execute("CREATE TABLE Sizes (Goods_No VARCHAR(20) NOT NULL PRIMARY KEY, Qty INT NULL)");
+    const std::vector<FailingRow> cases = {
+        {"no failure", 0, 10000, "", 0},
+        {"truncation where two statements take turns", 0, 130,
+         "INSERT INTO Goods (Goods_No, Price, Name) VALUES ('B999', 1.00, '" + std::string(41, 'x') + "')", 8152},
+        {"duplicate key inside an INSERT of many rows of other literal types", 0, 250,
+         "INSERT INTO Goods (Goods_No, Name, Price) VALUES ('B170', N'又', 5.75)", kEngineOwn},
+        {"duplicate key, last row of the second table's INSERT of many rows", 0, 399,
+         "INSERT INTO Sizes (Goods_No, Qty) VALUES ('B5', 1)", kEngineOwn},
+        {"overflow among the last rows, one INSERT each", 0, 545, insertText("B998", "big", "12345678.00"), 8115},
+    };
+    for (const FailingRow& row : cases) {
+        for (const bool hostTransaction : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (hostTransaction ? ", in the host's transaction" : ", no transaction"));
+            const std::vector<std::string> texts = mixedTexts(row.at, row.text);
+            const Outcome oneByOne = runTexts(*db, texts, false, hostTransaction, {"Sizes"});
+            const Outcome batch = runTexts(*db, texts, true, hostTransaction, {"Sizes"});
+            EXPECT_EQ(batch, oneByOne);
+            if (row.number != kEngineOwn) {
+                EXPECT_EQ(batch.number, row.number) << batch.description;
+            }
+        }
+    }
+}
+
+// Runs SQL on the PostgreSQL server in a session of its own, behind the component's back; the
+// server's error message, "" when it ran.
+std::string runOnServer(const std::string& url, const char* sql) {
+    PGconn* conn = PQconnectdb(url.c_str());
+    PGresult* result = PQexec(conn, sql);
+    const std::string message = PQresultStatus(result) == PGRES_COMMAND_OK ? "" : PQerrorMessage(conn);
+    PQclear(result);
+    PQfinish(conn);
+    return message;
+}
+
+// PostgreSQL sends rows of one INSERT statement a hundred to an INSERT, but not into a table with
+// triggers: a statement-level trigger fires once per text and a row that a BEFORE trigger skips
+// leaves @@ROWCOUNT 0, as running the texts one at a time does.
+TEST_P(EngineTest, BatchIntoATableWithTriggersFiresThemAsRowByRow) {
+    if (db->engine() != "postgresql") GTEST_SKIP() << "the triggers are PostgreSQL's";
+    ASSERT_EQ(runOnServer(schema->postgresUrl(),
+                          "CREATE TABLE goods_statements (n INT); "
+                          "CREATE FUNCTION goods_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "INSERT INTO goods_statements VALUES (1); RETURN NULL; END $$; "
+                          "CREATE TRIGGER goods_count AFTER INSERT ON goods FOR EACH STATEMENT EXECUTE FUNCTION goods_count(); "
+                          "CREATE FUNCTION goods_skip() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "IF NEW.name = 'skip' THEN RETURN NULL; END IF; RETURN NEW; END $$; "
+                          "CREATE TRIGGER goods_skip BEFORE INSERT ON goods FOR EACH ROW EXECUTE FUNCTION goods_skip()"),
+              "");
+    std::vector<std::string> texts = rowsWith(199, 199, "");
+    texts.push_back(insertText("B999", "skip", "1.00"));  // the last row of the second hundred
+    const Outcome oneByOne = runTexts(*db, texts, false, false);
+    const Outcome batch = runTexts(*db, texts, true, false);
+    EXPECT_EQ(batch, oneByOne);
+    EXPECT_EQ(batch.rowCount, "0");
+    EXPECT_EQ(queryRows(*db, "SELECT COUNT(*) FROM goods_statements"), (Rows{{"400"}}));
+}
+
+// Rows that name a parent in the same table written by a later row: the first fails alone, and a
+// batch fails at the same row (a foreign key is checked when its statement ends, so a hundred rows
+// in one INSERT would all pass).
+TEST_P(EngineTest, BatchIntoATableWithAForeignKeyToItselfFailsAsRowByRow) {
+    if (db->engine() != "postgresql") GTEST_SKIP() << "the foreign key is PostgreSQL's";
+    ASSERT_EQ(runOnServer(schema->postgresUrl(), "ALTER TABLE goods ADD COLUMN parent VARCHAR(20) REFERENCES goods (goods_no)"), "");
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < 150; ++i) {
+        // The first hundred each name the next (the hundredth names G1); the rest name the one before.
+        const std::string parent = i < 99 ? "B" + std::to_string(i + 1) : i == 99 ? "G1" : "B" + std::to_string(i - 1);
+        texts.push_back("INSERT INTO Goods (Goods_No, Name, Price, Parent) VALUES ('B" + std::to_string(i) + "', 'child', 1.25, '" +
+                        parent + "')");
+    }
+    const Outcome oneByOne = runTexts(*db, texts, false, false);
+    const Outcome batch = runTexts(*db, texts, true, false);
+    EXPECT_EQ(batch, oneByOne);
+    EXPECT_NE(batch.description, "");
+}
+
+// A default that reads the table through a STABLE function sees the rows written before it when
+// each row is a statement of its own (not the rows before it in the same statement), and a batch
+// gives the same numbers.
+TEST_P(EngineTest, BatchIntoATableWithADefaultThatReadsItGivesTheRowByRowValues) {
+    if (db->engine() != "postgresql") GTEST_SKIP() << "the function is PostgreSQL's";
+    ASSERT_EQ(runOnServer(schema->postgresUrl(),
+                          "CREATE FUNCTION goods_next() RETURNS integer LANGUAGE sql STABLE AS $$ SELECT COUNT(*)::integer FROM goods $$; "
+                          "ALTER TABLE goods ADD COLUMN seq INTEGER DEFAULT goods_next()"),
+              "");
+    db->reconnect();  // the catalog is read again, with the new column
+    const std::vector<std::string> texts = rowsWith(150, 150, "");
+    const Outcome oneByOne = runTexts(*db, texts, false, true, {"Goods"});
+    const Outcome batch = runTexts(*db, texts, true, true, {"Goods"});
+    EXPECT_EQ(batch, oneByOne);
+}
+
 TEST_P(EngineTest, EmptyBatchDoesNothing) {
     db->executeBatch({});
     EXPECT_FALSE(db->inTransaction());
@@ -133,17 +272,12 @@ TEST_P(EngineTest, LostConnectionInTheMiddleOfABatch) {
     // Over psqlODBC a batch is one execute per text, and execute reports a session the server ended
     // as the server's own error 57P01; the lost-connection error is libpq's.
     if (db->engine() != "postgresql") GTEST_SKIP() << "the ODBC link does not tell a lost session apart";
-    PGconn* conn = PQconnectdb(schema->postgresUrl().c_str());
-    PGresult* made = PQexec(conn,
-                            "CREATE FUNCTION goods_end_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                            "IF NEW.goods_no = 'B2' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
-                            "RETURN NEW; END $$; "
-                            "CREATE TRIGGER goods_end_session BEFORE INSERT ON goods FOR EACH ROW EXECUTE FUNCTION goods_end_session()");
-    const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
-    const std::string message = PQerrorMessage(conn);
-    PQclear(made);
-    PQfinish(conn);
-    ASSERT_TRUE(ok) << message;
+    ASSERT_EQ(runOnServer(schema->postgresUrl(),
+                          "CREATE FUNCTION goods_end_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "IF NEW.goods_no = 'B2' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
+                          "RETURN NEW; END $$; "
+                          "CREATE TRIGGER goods_end_session BEFORE INSERT ON goods FOR EACH ROW EXECUTE FUNCTION goods_end_session()"),
+              "");
 
     const Error lost = errorOf([&] { db->executeBatch(rowsWith(5, 5, "")); });
     EXPECT_EQ(lost.number(), errc::kEngine);

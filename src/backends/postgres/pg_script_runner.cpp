@@ -8,6 +8,7 @@
 #include <exception>
 #include <optional>
 
+#include "backends/postgres/pg_insert_rows.hpp"
 #include "backends/postgres/pg_procedures.hpp"
 #include "backends/postgres/pg_wire.hpp"
 #include "data/statement_trace.hpp"
@@ -23,7 +24,10 @@ namespace vamrules::postgres {
 // step prepared on the server on first use and run with each text's literals bound.
 struct ShapeTemplate : tsql::ParameterizedShape {  // PostgreSQL's parameters are $1, $2, ...
     std::vector<std::string> names;                 // per step: its prepared statement, once prepared
+    std::vector<std::vector<unsigned>> types;       // per step: its parameters' types, once prepared
     bool asText = false;  // sent as text with the values in place: the server or the link would not prepare it
+    std::shared_ptr<InsertRows> rows;  // a one-row INSERT's: the rows it may share a statement with
+    bool rowsLooked = false;            // `rows` was looked for
 };
 
 // A text of a batch ready for the pipeline: its shape's prepared steps with the text's values bound
@@ -31,6 +35,7 @@ struct ShapeTemplate : tsql::ParameterizedShape {  // PostgreSQL's parameters ar
 struct PipelinedRow {
     std::vector<PipelinedStatement> steps;
     std::vector<bool> countsRows;  // per step: it changes rows, and @@ROWCOUNT becomes their number
+    std::shared_ptr<InsertRows> together;  // a one-row INSERT that may share a statement with the rows beside it
 };
 
 namespace {
@@ -225,8 +230,10 @@ void runAsOneStatement(Wire& wire, bool several, const std::function<void()>& bo
 
 struct ScriptRunner::Shapes {
     tsql::ShapeCache<ShapeTemplate> cache;
-    long long prepared = 0;  // statements prepared on the session, for their names
-    bool stale = false;      // statements prepared for a schema since changed are on the server
+    MultiRowInserts inserts;
+    long long prepared = 0;     // statements prepared on the session, for their names
+    long long deallocated = 0;  // `prepared` when they were last all removed from the server
+    bool stale = false;         // many statements prepared for schemas since changed are on the server
 };
 
 ScriptRunner::ScriptRunner(Wire& wire, PostgresCatalog& catalog)
@@ -238,8 +245,7 @@ namespace {
 
 // Prepares the template's steps on the server, the first time it runs. A step the server will not
 // prepare with parameters (it cannot tell a parameter's type where it can tell a literal's) leaves
-// the template sent as text. Inside a transaction the attempt has a savepoint of its own, so that
-// a refusal leaves the transaction as it was.
+// the template sent as text.
 void prepareTemplate(Wire& wire, ShapeTemplate& shape, const std::vector<tsql::Token>& literals, long long& prepared) {
     if (shape.asText || !shape.names.empty()) return;
     std::vector<std::vector<unsigned>> types;
@@ -255,22 +261,19 @@ void prepareTemplate(Wire& wire, ShapeTemplate& shape, const std::vector<tsql::T
         shape.asText = true;
         return;
     }
-    const bool inside = wire.inTransaction();
-    if (inside) wire.run("SAVEPOINT tsql_prepare");
-    try {
+    const bool ok = triedOnServer(wire, [&] {
         for (std::size_t i = 0; i < shape.translation.steps.size(); ++i) {
             std::string name = "vamrules_shape_" + std::to_string(++prepared);
             wire.prepare(name, shape.translation.steps[i].sql, types[i]);
             shape.names.push_back(std::move(name));
         }
-    } catch (const Error&) {
-        if (!wire.isOpen()) throw;
-        if (inside) wire.run("ROLLBACK TO SAVEPOINT tsql_prepare; RELEASE SAVEPOINT tsql_prepare");
+    });
+    if (!ok) {
         shape.names.clear();
         shape.asText = true;
         return;
     }
-    if (inside) wire.run("RELEASE SAVEPOINT tsql_prepare");
+    shape.types = std::move(types);
 }
 
 // Whether the text may have a shape to reuse.
@@ -294,12 +297,16 @@ bool ScriptRunner::runShaped(std::string_view tsql, std::vector<ResultSet>& resu
 ShapeTemplate* ScriptRunner::shapeFor(std::string_view tsql, const tsql::LiftedText& lifted) {
     if (lifted.literals.empty()) return nullptr;
     Shapes& shapes = *shapes_;
-    if (shapes.cache.at(catalog_.generation())) shapes.stale = shapes.prepared > 0;
+    // The statements of the shapes a schema change dropped never run again (no name is used twice).
+    // They stay on the server until there are many and then go together: one round trip per schema
+    // change is much of the work of a call that makes and drops staging tables.
+    constexpr long long kStaleStatements = 100;
+    if (shapes.cache.at(catalog_.generation())) shapes.stale = shapes.prepared - shapes.deallocated >= kStaleStatements;
     if (shapes.stale) {
-        // The statements of the shapes a schema change dropped: they may read tables since changed.
         try {
             wire_.run("DEALLOCATE ALL");
             shapes.stale = false;
+            shapes.deallocated = shapes.prepared;
         } catch (const Error&) {  // a transaction that failed already: the next text tries again
             if (!wire_.isOpen()) throw;
         }
@@ -364,8 +371,9 @@ void ScriptRunner::runBatch(const std::vector<std::string>& texts) {
                 const std::string& text = texts[next];
                 if (shapeable(text)) {
                     const tsql::LiftedText lifted = tsql::liftLiterals(text);
-                    if (const ShapeTemplate* shape = shapeFor(text, lifted)) {
+                    if (ShapeTemplate* shape = shapeFor(text, lifted)) {
                         if (std::optional<PipelinedRow> row = pipelinedRow(*shape, lifted.literals)) {
+                            row->together = insertRowsOf(*shape, text);
                             rows.push_back(std::move(*row));
                             continue;
                         }
@@ -383,27 +391,67 @@ void ScriptRunner::runBatch(const std::vector<std::string>& texts) {
     }
 }
 
-// The rows run as one unit: a transaction of their own, or a savepoint inside the host's. A row
-// that fails takes the unit back, the rows before it run again (on the same data, they do what
-// they did), and then its error is thrown: the rows before it stay, committed or in the host's
-// transaction, as running each on its own leaves them. A savepoint per row would keep them without
-// running them again, but it doubles the server's work for every row of every batch.
-void ScriptRunner::runPipelined(const std::vector<PipelinedRow>& rows) {
+std::shared_ptr<InsertRows> ScriptRunner::insertRowsOf(ShapeTemplate& shape, std::string_view tsql) {
+    if (!shape.rowsLooked) {
+        shape.rowsLooked = true;
+        if (shape.translation.steps.size() == 1 && shape.types.size() == 1) {
+            shape.rows = shapes_->inserts.rowsOf(tsql, shape.translation.steps.front().sql, shape.types.front(),
+                                                 catalog_.generation());
+        }
+    }
+    return shape.rows;
+}
+
+// The rows run as one unit: a transaction of their own, or a savepoint inside the host's. Runs of
+// one-row INSERTs that may share a statement go as statements of many rows (the last rows of a
+// run, fewer than a statement holds, one statement each). A row that fails takes the unit back,
+// the rows before it run again (on the same data, they do what they did), and then its error is
+// thrown: the rows before it stay, committed or in the host's transaction, as running each on its
+// own leaves them. A statement of many rows that fails cannot say which row failed: the unit is
+// taken back and its rows run again one statement each, which throws the failing row's error as
+// running it alone does. A savepoint per row would keep the rows before it without running them
+// again, but it doubles the server's work for every row of every batch.
+void ScriptRunner::runPipelined(const std::vector<PipelinedRow>& rows, bool together) {
     if (rows.empty()) return;
     const bool inside = wire_.inTransaction();
     const std::string_view open = inside ? "SAVEPOINT tsql_batch" : "BEGIN";
     const std::string_view close = inside ? "RELEASE SAVEPOINT tsql_batch" : "COMMIT";
-    std::vector<PipelinedStatement> statements;
-    std::vector<std::size_t> rowOf;  // per statement: its row; rows.size() for the unit's own
-    const auto add = [&](std::size_t row, PipelinedStatement statement) {
-        statements.push_back(std::move(statement));
-        rowOf.push_back(row);
+    struct Sent {
+        std::size_t first = 0;    // the first row the statement is part of
+        std::size_t rows = 0;     // how many; 0 for the unit's own statements
+        bool countsRows = false;  // @@ROWCOUNT becomes its count of rows per row
     };
-    add(rows.size(), PipelinedStatement{.name = {}, .sql = std::string(open), .values = {}});
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        for (const PipelinedStatement& step : rows[r].steps) add(r, step);
+    std::vector<PipelinedStatement> statements;
+    std::vector<Sent> sent;
+    bool shared = false;  // a statement holds several rows
+    const auto add = [&](PipelinedStatement statement, Sent what) {
+        statements.push_back(std::move(statement));
+        sent.push_back(what);
+    };
+    add(PipelinedStatement{.name = {}, .sql = std::string(open), .values = {}}, Sent{});
+    for (std::size_t r = 0; r < rows.size();) {
+        InsertRows* group = together ? rows[r].together.get() : nullptr;
+        std::size_t run = 1;  // the rows from r on that may share a statement with it
+        while (group && r + run < rows.size() && rows[r + run].together.get() == group) ++run;
+        if (group && run >= group->perStatement && shapes_->inserts.prepare(wire_, catalog_, *group, shapes_->prepared)) {
+            for (; run >= group->perStatement; run -= group->perStatement, r += group->perStatement) {
+                PipelinedStatement statement{.name = group->name, .sql = {}, .values = {}};
+                statement.values.reserve(group->perStatement * group->types.size());
+                for (std::size_t k = r; k < r + group->perStatement; ++k) {
+                    const auto& values = rows[k].steps.front().values;
+                    statement.values.insert(statement.values.end(), values.begin(), values.end());
+                }
+                add(std::move(statement), Sent{.first = r, .rows = group->perStatement, .countsRows = true});
+                shared = true;
+            }
+        }
+        for (; run > 0; --run, ++r) {
+            for (std::size_t i = 0; i < rows[r].steps.size(); ++i) {
+                add(rows[r].steps[i], Sent{.first = r, .rows = 1, .countsRows = rows[r].countsRows[i]});
+            }
+        }
     }
-    add(rows.size(), PipelinedStatement{.name = {}, .sql = std::string(close), .values = {}});
+    add(PipelinedStatement{.name = {}, .sql = std::string(close), .values = {}}, Sent{});
 
     PipelineOutcome outcome;
     try {
@@ -414,22 +462,25 @@ void ScriptRunner::runPipelined(const std::vector<PipelinedRow>& rows) {
     }
     if (!outcome.failure) {
         // @@ROWCOUNT after the last row, as run() leaves it.
-        const PipelinedRow& last = rows.back();
         long long rowsChanged = 0;
-        const std::size_t first = statements.size() - 1 - last.steps.size();
-        for (std::size_t i = 0; i < last.steps.size(); ++i) {
-            if (last.countsRows[i]) rowsChanged = outcome.changed[first + i];
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            const Sent& s = sent[i];
+            if (s.countsRows && s.first + s.rows == rows.size()) rowsChanged = outcome.changed[i] / static_cast<long long>(s.rows);
         }
         rowCount_ = rowsChanged;
         return;
     }
     catalog_.forget();
-    const std::size_t failed = rowOf[outcome.changed.size()];
+    const Sent& failed = sent[outcome.changed.size()];
     // The unit's own statement: a host transaction that had failed before (as the first row's
     // savepoint would say), or a COMMIT the server refused (the transaction is over).
-    if (failed == rows.size()) std::rethrow_exception(outcome.failure);
+    if (failed.rows == 0) std::rethrow_exception(outcome.failure);
     undo([&] { wire_.run(inside ? "ROLLBACK TO SAVEPOINT tsql_batch; RELEASE SAVEPOINT tsql_batch" : "ROLLBACK"); });
-    runPipelined(std::vector<PipelinedRow>(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(failed)));
+    if (shared) {
+        runPipelined(rows, false);
+        return;
+    }
+    runPipelined(std::vector<PipelinedRow>(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(failed.first)), together);
     std::rethrow_exception(outcome.failure);
 }
 

@@ -24,6 +24,7 @@ namespace vamrules::postgres {
 class Wire;
 struct ShapeTemplate;
 struct PipelinedRow;
+struct InsertRows;
 
 // Runs body as one statement (see above); `several` when it has more than one step.
 void runAsOneStatement(Wire& wire, bool several, const std::function<void()>& body);
@@ -48,8 +49,11 @@ private:
     // The template of a one-statement text's shape, prepared on the server when it can be; nullptr
     // when the text has no shape to reuse (see runShaped).
     ShapeTemplate* shapeFor(std::string_view tsql, const tsql::LiftedText& lifted);
-    // Sends the rows together as one unit; throws the first failing row's error, the rows before it kept.
-    void runPipelined(const std::vector<PipelinedRow>& rows);
+    // The rows a one-row INSERT shape may share a statement with (null when none), looked up once.
+    std::shared_ptr<InsertRows> insertRowsOf(ShapeTemplate& shape, std::string_view tsql);
+    // Sends the rows together as one unit; throws the first failing row's error, the rows before it
+    // kept. `together`: one-row INSERTs of one statement go several rows to a statement.
+    void runPipelined(const std::vector<PipelinedRow>& rows, bool together = true);
 
     // Runs a one-statement text on the translation and prepared statements of its shape (a text
     // that differs only in literal values ran before), binding its literals; false when it cannot.
