@@ -330,8 +330,6 @@ void PostgresPrinter::addComments(const std::string& table, Translation& out) {
     out.atomic = out.steps.size() > 1;
 }
 
-std::string PostgresPrinter::quote(std::string_view name) const { return Printer::quote(foldName(name)); }
-
 // Columns made by this printer carry the collation, and PostgreSQL hands it on through casts,
 // functions and concatenation, but a column of a derived table or a view may hold text made of
 // literals alone: the collation is written out on everything but an ORDER BY position.

@@ -109,16 +109,34 @@ bool readsNothing(const Expr& e) {
 
 }  // namespace
 
-std::string Printer::quote(std::string_view name) const {
-    std::string out;
-    out.reserve(name.size() + 2);
+void appendQuotedName(std::string& out, std::string_view name, bool folded) {
+    const std::size_t start = out.size();
+    out.reserve(start + name.size() + 2);
     out += '"';
     for (std::size_t quote = name.find('"'); quote != std::string_view::npos; quote = name.find('"')) {
         out.append(name.substr(0, quote + 1)) += '"';  // a quote in the name is doubled
         name.remove_prefix(quote + 1);
     }
     out.append(name) += '"';
+    if (folded) {
+        for (std::size_t i = start; i < out.size(); ++i) {
+            if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+        }
+    }
+}
+
+std::string Printer::quote(std::string_view name) const {
+    std::string out;
+    quoteInto(out, name);
     return out;
+}
+
+std::optional<Printer::SourceColumn> Printer::Source::find(std::string_view column) const {
+    for (std::size_t i = 0, count = columnCount(); i < count; ++i) {
+        SourceColumn c = columnAt(i);
+        if (equalsIgnoreCase(c.name, column)) return c;
+    }
+    return std::nullopt;
 }
 
 void Printer::unsupported(std::string_view construct, const Position& position) const {
@@ -289,10 +307,7 @@ Typed Printer::column(const Expr& e, const Scope& scope) {
         const Source* match = nullptr;
         if (qualifier.empty()) {
             for (const Source& source : s->sources) {
-                if (!source.known) continue;
-                bool has = std::any_of(source.columns.begin(), source.columns.end(),
-                                       [&](const OutputColumn& c) { return equalsIgnoreCase(c.name, e.text); });
-                if (!has) continue;
+                if (!source.known || !source.find(e.text)) continue;
                 // The server refuses a name two sources share rather than pick one.
                 if (match) throw Error(209, "Ambiguous column name '" + e.text + "'.", std::string(kSource));
                 match = &source;
@@ -314,23 +329,24 @@ Typed Printer::column(const Expr& e, const Scope& scope) {
             }
         }
         if (!match) continue;
-        for (const OutputColumn& c : match->columns) {
-            if (equalsIgnoreCase(c.name, e.text)) {
-                std::string sql;
-                sql.reserve(match->printed.size() + e.text.size() + 3);
-                sql.append(match->printed).append(1, '.').append(quote(e.text));
-                Typed found{std::move(sql), c.type, c.baseTable, e.text};
-                for (const auto& [plain, grouped] : groupedColumns_) {
-                    if (plain == found.sql) found.sql = grouped;
-                }
-                return found;
+        std::string sql;
+        sql.reserve(match->printed.size() + e.text.size() + 3);
+        sql.append(match->printed) += '.';
+        quoteInto(sql, e.text);
+        if (const std::optional<SourceColumn> c = match->find(e.text)) {
+            Typed found{std::move(sql), c->type, c->baseTable, e.text};
+            for (const auto& [plain, grouped] : groupedColumns_) {
+                if (plain == found.sql) found.sql = grouped;
             }
+            return found;
         }
-        return Typed{match->printed + "." + quote(e.text), SqlType{}, {}, e.text};
+        return Typed{std::move(sql), SqlType{}, {}, e.text};
     }
     // Not found among known sources: a source with unknown columns, or an error the engine reports.
-    std::string text = qualifier.empty() ? quote(e.text) : quote(qualifier) + "." + quote(e.text);
-    return Typed{text, SqlType{}, {}, e.text};
+    std::string text;
+    if (!qualifier.empty()) quoteInto(text, qualifier), text += '.';
+    quoteInto(text, e.text);
+    return Typed{std::move(text), SqlType{}, {}, e.text};
 }
 
 Typed Printer::binaryExpression(const Expr& e, const Scope& scope) {
@@ -539,7 +555,7 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
         }
         if (grouped) typed.sql = fixedText(typed);  // a CHAR(n) key is given back padded
         itemValues.push_back(typed);
-        OutputColumn column{name, typed.type, typed.baseTable};
+        OutputColumn column{name, typed.type, std::string(typed.baseTable)};
         std::string text = typed.sql;
         if (targets && index < targets->size()) text = assign(typed, (*targets)[index]);
         const SqlType& returned = compound && index < compound->size() ? (*compound)[index].type : typed.type;
@@ -675,25 +691,25 @@ std::string Printer::tableRef(const TableRef& ref, Scope& scope) {
     switch (ref.kind) {
         case TableRef::Kind::Table: {
             Source source;
-            source.name = ref.alias.empty() ? ref.table.name() : ref.alias;
+            source.name = ref.alias.empty() ? std::string_view(ref.table.name()) : std::string_view(ref.alias);
             source.table = ref.table.name();
-            std::string alias = aliasFor(ref);
-            source.printed = quote(alias.empty() ? ref.table.name() : alias);
+            const std::string_view alias = aliasFor(ref);
+            source.printed = quote(alias.empty() ? std::string_view(ref.table.name()) : alias);
             std::string text = systemTable(ref.table, source);
             if (text.empty()) {
                 if (const CatalogTable* found = table(ref.table)) {
-                    source.known = true;
+                    source.readColumnsOf(*found);
                     if (found->temporary) touchedTemporary_ = true;
-                    source.columns.reserve(found->columns.size());
-                    for (const CatalogColumn& c : found->columns) {
-                        source.columns.push_back(OutputColumn{c.name, c.type, found->name});
-                    }
                 }
                 auto replaced = sourceOverrides_.find(&ref);
                 text = replaced != sourceOverrides_.end() ? replaced->second : objectName(ref.table);
-                if (!alias.empty()) text += " AS " + quote(alias);
+                if (!alias.empty()) {
+                    text += " AS ";
+                    quoteInto(text, alias);
+                }
             } else {
-                text += " AS " + quote(alias.empty() ? ref.table.name() : alias);
+                text += " AS ";
+                text += source.printed;
             }
             scope.sources.push_back(std::move(source));
             return text;
@@ -704,7 +720,7 @@ std::string Printer::tableRef(const TableRef& ref, Scope& scope) {
             source.name = ref.alias;
             source.printed = quote(ref.alias);
             source.known = true;
-            source.columns = inner.columns;
+            source.columns = std::move(inner.columns);
             scope.sources.push_back(std::move(source));
             return "(" + inner.sql + ") AS " + quote(ref.alias);
         }
@@ -721,9 +737,10 @@ std::string Printer::tableRef(const TableRef& ref, Scope& scope) {
     return {};
 }
 
-std::string Printer::aliasFor(const TableRef& ref) const {
+std::string_view Printer::aliasFor(const TableRef& ref) const {
+    if (aliasOverrides_.empty()) return ref.alias;
     auto found = aliasOverrides_.find(&ref);
-    return found != aliasOverrides_.end() ? found->second : ref.alias;
+    return found != aliasOverrides_.end() ? std::string_view(found->second) : std::string_view(ref.alias);
 }
 
 bool Printer::expandStar(const Expr& star, const Scope& scope, std::vector<Typed>& items,
@@ -741,9 +758,12 @@ bool Printer::expandStar(const Expr& star, const Scope& scope, std::vector<Typed
             names.assign(1, "*");
             return false;
         }
-        for (const OutputColumn& c : source.columns) {
-            items.push_back(Typed{source.printed + "." + quote(c.name), c.type, c.baseTable, c.name});
-            names.push_back(c.name);
+        for (std::size_t i = 0, count = source.columnCount(); i < count; ++i) {
+            const SourceColumn c = source.columnAt(i);
+            std::string sql = source.printed + ".";
+            quoteInto(sql, c.name);
+            items.push_back(Typed{std::move(sql), c.type, c.baseTable, c.name});
+            names.emplace_back(c.name);
         }
         if (!qualifier.empty()) break;
     }
@@ -964,7 +984,8 @@ Printer::SystemTable Printer::systemTableSource(const ObjectName& name, Source& 
     const SqlType sysname = SqlType::text(TypeKind::NVarChar, 128);
     const SqlType kind = SqlType::text(TypeKind::Char, 2);
     source.known = true;
-    source.table.clear();
+    source.table = {};
+    source.stored = nullptr;
     if (objects) {
         source.columns = {{"id", id, {}}, {"name", sysname, {}}, {"xtype", kind, {}}, {"type", kind, {}}};
         return SystemTable::Objects;
@@ -1049,10 +1070,7 @@ Printer::Source Printer::targetSource(const ObjectName& target) const {
     Source source;
     source.name = source.table = target.name();
     source.printed = objectName(target);
-    if (const CatalogTable* found = table(target)) {
-        source.known = true;
-        for (const CatalogColumn& c : found->columns) source.columns.push_back(OutputColumn{c.name, c.type, found->name});
-    }
+    if (const CatalogTable* found = table(target)) source.readColumnsOf(*found);
     return source;
 }
 

@@ -68,6 +68,9 @@ struct Translation {
     bool atomic = false;  // the steps change the schema and data together: all or none
 };
 
+// "name" with its double quotes doubled, appended to `out`; `folded`: in lower case.
+void appendQuotedName(std::string& out, std::string_view name, bool folded);
+
 class Printer {
 public:
     explicit Printer(Catalog& catalog) : catalog_(catalog) {}
@@ -81,12 +84,34 @@ public:
     virtual std::string_view engine() const = 0;
 
 protected:
+    // A column of a source as a name or a * finds it.
+    struct SourceColumn {
+        std::string_view name;
+        const SqlType& type;
+        std::string_view baseTable;
+    };
+    // A table, view or derived table a query reads. Its names belong to the syntax tree and a
+    // catalog table's columns to the catalog, both of which outlive the statement's printing.
     struct Source {
-        std::string name;         // how the query refers to it: alias, or the table's own name
-        std::string table;        // the table or view it reads, empty for a derived table
+        std::string_view name;    // how the query refers to it: alias, or the table's own name
+        std::string_view table;   // the table or view it reads, empty for a derived table
         std::string printed;      // how the printer refers to it in the engine's text
         bool known = false;       // columns known (a table in the catalog, or a derived table)
-        std::vector<OutputColumn> columns;
+        const CatalogTable* stored = nullptr;  // a catalog table, whose columns these are
+        std::vector<OutputColumn> columns;     // the columns of any other known source
+
+        std::size_t columnCount() const { return stored ? stored->columns.size() : columns.size(); }
+        SourceColumn columnAt(std::size_t i) const {
+            if (stored) return {stored->columns[i].name, stored->columns[i].type, stored->name};
+            return {columns[i].name, columns[i].type, columns[i].baseTable};
+        }
+        // The column of that name (without regard to case); nullopt when it has none.
+        std::optional<SourceColumn> find(std::string_view column) const;
+        // The source reads a catalog table's columns.
+        void readColumnsOf(const CatalogTable& found) {
+            known = true;
+            stored = &found;
+        }
     };
     struct Scope {
         std::vector<Source> sources;
@@ -99,7 +124,9 @@ protected:
     };
 
     // ---- what an engine decides ----
-    virtual std::string quote(std::string_view name) const;
+    // The name as the engine's text spells it, appended to `out`.
+    virtual void quoteInto(std::string& out, std::string_view name) const { appendQuotedName(out, name, false); }
+    std::string quote(std::string_view name) const;
     // The text of a value compared as the server compares text (without regard to case and trailing blanks).
     virtual std::string collate(const std::string& sql) const = 0;
     // A text value as it enters a comparison, a grouping or a DISTINCT: an engine whose collation
@@ -170,7 +197,7 @@ protected:
 
     [[noreturn]] void unsupported(std::string_view construct, const Position& position) const;
     // The alias a table reference prints with: its own, or one the engine's printer gave it.
-    std::string aliasFor(const TableRef& ref) const;
+    std::string_view aliasFor(const TableRef& ref) const;
     std::string createTable(const ObjectName& name) const;  // "CREATE TABLE x" or "CREATE TEMP TABLE x"
     // Which of the server's system tables a name is (tempdb's when `temporary`); for one of them
     // the source is set to its columns as the server types them.

@@ -15,13 +15,14 @@
 
 namespace vamrules::tsql {
 
-// A printed expression: its text and its T-SQL type.
+// A printed expression: its text and its T-SQL type. The names it refers to belong to the
+// catalog, the syntax tree or the query's sources, which outlive the printing of the statement.
 struct Typed {
     std::string sql;
     SqlType type;
-    std::string baseTable;  // set for a plain column of a table
-    std::string column;     // set for a plain column: its name
-    bool constant = false;  // a literal, which a printer may convert while printing
+    std::string_view baseTable;  // set for a plain column of a table
+    std::string_view column;     // set for a plain column: its name
+    bool constant = false;       // a literal, which a printer may convert while printing
 };
 
 // The type of a text literal: VARCHAR or NVARCHAR of its length as the server counts it.
