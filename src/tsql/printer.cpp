@@ -71,6 +71,11 @@ std::optional<std::string> decimalLiteral(const Typed& value, const SqlType& to)
     if (!value.constant || to.kind != TypeKind::Decimal || !value.type.isNumeric() || value.type.kind == TypeKind::Float) {
         return std::nullopt;
     }
+    // A whole number written without leading zeros stands as it is at scale 0 (ISNULL(x, 0)).
+    const std::string& sql = value.sql;
+    const bool plainWhole = !sql.empty() && (sql[0] != '0' || sql.size() == 1) &&
+                            std::all_of(sql.begin(), sql.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (plainWhole && to.scale == 0 && static_cast<int>(sql.size()) <= to.precision) return sql;
     const auto number = Decimal::parse(value.sql);
     if (!number || !number->fitsIn(to.precision, to.scale)) return std::nullopt;
     return number->rescaled(to.scale).toString();
@@ -201,8 +206,8 @@ std::string Printer::compared(const Typed& value) const {
     return comparesAsText(value.type) ? collate(withoutTrailingBlanks(value)) : value.sql;
 }
 
-std::string Printer::textComparison(const std::string& op, const Typed& left, const Typed& right) const {
-    return withoutTrailingBlanks(left) + " " + op + " " + collate(withoutTrailingBlanks(right));
+std::string Printer::textComparison(std::string_view op, const Typed& left, const Typed& right) const {
+    return concat(withoutTrailingBlanks(left), " ", op, " ", collate(withoutTrailingBlanks(right)));
 }
 
 const CatalogTable* Printer::table(const ObjectName& name) const { return catalog_.find(name.name()); }
@@ -350,22 +355,22 @@ Typed Printer::column(const Expr& e, const Scope& scope) {
 }
 
 Typed Printer::binaryExpression(const Expr& e, const Scope& scope) {
-    const std::string& op = e.text;
+    const std::string_view op = e.text;
     Typed left = expression(*e.args[0], scope);
     Typed right = expression(*e.args[1], scope);
     if (op == "AND" || op == "OR") {
-        return Typed{"(" + left.sql + " " + op + " " + right.sql + ")", SqlType::of(TypeKind::Bit), {}, {}};
+        return Typed{concat("(", left.sql, " ", op, " ", right.sql, ")"), SqlType::of(TypeKind::Bit), {}, {}};
     }
     if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
         return comparison(op, std::move(left), std::move(right));
     }
     if (op == "&" || op == "|" || op == "^") {
         if (op == "^") unsupported("bitwise ^", e.position);
-        return Typed{"(" + left.sql + " " + op + " " + right.sql + ")", higherPrecedence(left.type, right.type), {}, {}};
+        return Typed{concat("(", left.sql, " ", op, " ", right.sql, ")"), higherPrecedence(left.type, right.type), {}, {}};
     }
     const ArithmeticTyping typing = typeArithmetic(op[0], left.type, right.type);
     if (typing.concatenation) return Typed{concatenate(left, right), typing.result, {}, {}};
-    if (left.type.isDateTime() || right.type.isDateTime()) unsupported("date arithmetic '" + op + "'", e.position);
+    if (left.type.isDateTime() || right.type.isDateTime()) unsupported("date arithmetic '" + e.text + "'", e.position);
     if (left.type.kind == TypeKind::Guid || right.type.kind == TypeKind::Guid) unsupported("arithmetic on uniqueidentifier", e.position);
     if (!(typing.left == left.type)) left.sql = convert(left, typing.left, false), left.type = typing.left;
     if (!(typing.right == right.type)) right.sql = convert(right, typing.right, false), right.type = typing.right;
@@ -373,19 +378,19 @@ Typed Printer::binaryExpression(const Expr& e, const Scope& scope) {
     return Typed{arithmetic(op[0], left, right, typing), typing.result, {}, {}};
 }
 
-Typed Printer::comparison(const std::string& op, Typed left, Typed right) {
+Typed Printer::comparison(std::string_view op, Typed left, Typed right) {
     const ComparisonTyping typing = typeComparison(left.type, right.type);
     if (typing.rightToDateTime) right.sql = dateTime(right);
     if (typing.leftToDateTime) left.sql = dateTime(left);
-    std::string rightText = right.sql;
     switch (typing.kind) {
-        case Comparison::RightToNumber: rightText = convert(right, left.type, false); break;
+        case Comparison::RightToNumber: right.sql = convert(right, left.type, false); break;
         case Comparison::LeftToNumber: left.sql = convert(left, right.type, false); break;
         case Comparison::Text: return Typed{textComparison(op, left, right), SqlType::of(TypeKind::Bit), {}, {}};
-        case Comparison::CollatedRight: rightText = collate(right.sql); break;
+        case Comparison::CollatedRight: right.sql = collate(right.sql); break;
         case Comparison::Plain: break;
     }
-    return Typed{left.sql + " " + op + " " + rightText, SqlType::of(TypeKind::Bit), {}, {}};
+    left.sql.append(" ").append(op).append(" ").append(right.sql);
+    return Typed{std::move(left.sql), SqlType::of(TypeKind::Bit), {}, {}};
 }
 
 Typed Printer::caseExpression(const Expr& e, const Scope& scope) {

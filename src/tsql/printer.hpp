@@ -68,6 +68,15 @@ struct Translation {
     bool atomic = false;  // the steps change the schema and data together: all or none
 };
 
+// The pieces of a printed text joined with one allocation.
+template <class... Pieces>
+std::string concat(const Pieces&... pieces) {
+    std::string out;
+    out.reserve((std::string_view(pieces).size() + ...));
+    (out.append(std::string_view(pieces)), ...);
+    return out;
+}
+
 // "name" with its double quotes doubled, appended to `out`; `folded`: in lower case.
 void appendQuotedName(std::string& out, std::string_view name, bool folded);
 
@@ -133,7 +142,7 @@ protected:
     // already ignores trailing blanks gives it as it is; another gives it without them.
     virtual std::string withoutTrailingBlanks(const Typed& value) const { return value.sql; }
     // left op right for two text values (op one of = <> < > <= >=), as the server compares them.
-    virtual std::string textComparison(const std::string& op, const Typed& left, const Typed& right) const;
+    virtual std::string textComparison(std::string_view op, const Typed& left, const Typed& right) const;
     // The query of `x IN (query)` for a text x: its one column as it enters a comparison.
     virtual std::string comparedQuery(const std::string& query) const { return query; }
     // a op b for numbers, op one of + - * / %, computed as the typing decided.
@@ -257,7 +266,7 @@ private:
     enum class SetRows { All, Distinct, Matched };
     Typed column(const Expr& expr, const Scope& scope);
     Typed binaryExpression(const Expr& expr, const Scope& scope);
-    Typed comparison(const std::string& op, Typed left, Typed right);
+    Typed comparison(std::string_view op, Typed left, Typed right);
     Typed caseExpression(const Expr& expr, const Scope& scope);
     // CONVERT(type, value, style), its style an expression (functions.hpp).
     Typed styledConversion(const Expr& cast, const Scope& scope);

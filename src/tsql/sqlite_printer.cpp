@@ -27,7 +27,7 @@ std::string joinArgs(const std::vector<Typed>& args, std::size_t from = 0) {
 }
 
 // The value converted to the type, and checked against its range, by the adapter's tsql_cast.
-std::string castTo(const std::string& sql, const SqlType& type) { return "tsql_cast(" + sql + ", " + quoteString(type.text()) + ")"; }
+std::string castTo(const std::string& sql, const SqlType& type) { return concat("tsql_cast(", sql, ", ", quoteString(type.text()), ")"); }
 
 using Call = FunctionCall<SqlitePrinter>;
 using FunctionRule = FunctionSpelling<Call>;
@@ -47,7 +47,7 @@ struct SqliteFunctions {
 namespace {
 
 std::string isNull(const Call& c) {
-    return "IFNULL(" + c.args[0].sql + ", " + SqliteFunctions::isNullFallback(c, c.args[0], c.args[1]) + ")";
+    return concat("IFNULL(", c.args[0].sql, ", ", SqliteFunctions::isNullFallback(c, c.args[0], c.args[1]), ")");
 }
 
 std::string coalesce(const Call& c) { return "COALESCE(" + joinArgs(c.args) + ")"; }
@@ -99,10 +99,10 @@ std::string day(const Call& c) { return datePart(c, "%d"); }
 std::string sum(const Call& c) {
     if (c.result.isInteger() || c.result.kind == TypeKind::Money) {
         // Summed exactly, then checked against the result's range as the server does.
-        return castTo("tsql_sum(" + c.aggregateArgument() + ")", c.result);
+        return castTo(concat("tsql_sum(", c.aggregateArgument(), ")"), c.result);
     }
     // Decimals and values of unknown type are summed exactly.
-    return (c.result.isApproximate() ? "SUM(" : "tsql_sum(") + c.aggregateArgument() + ")";
+    return concat(c.result.isApproximate() ? "SUM(" : "tsql_sum(", c.aggregateArgument(), ")");
 }
 
 std::string avg(const Call& c) {
@@ -175,7 +175,8 @@ constexpr std::array kFunctions = {
 // ---------------------------------------------------------------------------------------------
 
 std::string SqlitePrinter::collate(const std::string& sql) const {
-    return (isSimpleTerm(sql) || isStringLiteral(sql) ? sql : "(" + sql + ")") + kCollation;
+    if (isSimpleTerm(sql) || isStringLiteral(sql)) return concat(sql, kCollation);
+    return concat("(", sql, ")", kCollation);
 }
 
 std::string SqlitePrinter::setOperand(const Typed& value) const { return collate("rtrim(" + value.sql + ")"); }
@@ -186,8 +187,8 @@ std::string SqlitePrinter::padded(const Typed& value) {
 }
 
 std::string SqlitePrinter::arithmetic(char op, const Typed& a, const Typed& b, const ArithmeticTyping& typing) {
-    const std::string args = a.sql + ", " + b.sql;
-    const std::string plain = "(" + a.sql + " " + op + " " + b.sql + ")";
+    const std::string args = concat(a.sql, ", ", b.sql);
+    const auto plain = [&] { return concat("(", a.sql, " ", std::string_view(&op, 1), " ", b.sql, ")"); };
     switch (typing.kind) {
         case Arithmetic::Runtime:  // the adapter's functions look at the values
             switch (op) {
@@ -195,19 +196,19 @@ std::string SqlitePrinter::arithmetic(char op, const Typed& a, const Typed& b, c
                 case '-': return "tsql_sub(" + args + ", -1)";
                 case '*': return "tsql_mul(" + args + ", -1)";
                 case '/': return "tsql_div(" + args + ", -1)";
-                default: return plain;
+                default: return plain();
             }
-        case Arithmetic::Approximate: return op == '/' ? "tsql_fdiv(" + args + ")" : plain;
+        case Arithmetic::Approximate: return op == '/' ? "tsql_fdiv(" + args + ")" : plain();
         case Arithmetic::Integer:
             if (op == '/') return "tsql_idiv(" + args + ")";
             if (op == '%') return "tsql_imod(" + args + ")";
             // SQLite computes in 64 bits (and past them in floating point): the range check is the adapter's.
-            return castTo(plain, typing.result);
+            return castTo(plain(), typing.result);
         case Arithmetic::Money:
         case Arithmetic::Decimal: break;
     }
     const char* name = op == '+' ? "tsql_add(" : op == '-' ? "tsql_sub(" : op == '*' ? "tsql_mul(" : op == '/' ? "tsql_div(" : "tsql_mod(";
-    const std::string exact = name + args + ", " + std::to_string(exactScale(typing.result)) + ")";
+    const std::string exact = concat(name, args, ", ", std::to_string(exactScale(typing.result)), ")");
     return typing.kind == Arithmetic::Money ? "tsql_cast(" + exact + ", 'MONEY')" : exact;
 }
 
@@ -258,8 +259,7 @@ std::string SqlitePrinter::convert(const Typed& value, const SqlType& to, bool a
         }
         if (to.kind == TypeKind::DateTime && from.isText()) return dateTime(value);
     }
-    std::string call = assignment ? "tsql_assign(" : "tsql_cast(";
-    call += value.sql + ", " + quoteString(to.text());
+    std::string call = concat(assignment ? "tsql_assign(" : "tsql_cast(", value.sql, ", ", quoteString(to.text()));
     if (to.isText() && (from.kind == TypeKind::Decimal || from.kind == TypeKind::Money || from.kind == TypeKind::SmallMoney)) {
         call += ", " + std::to_string(exactScale(from));
     }
