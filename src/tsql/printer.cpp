@@ -536,11 +536,16 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
     std::string groupBy;
     for (std::size_t i = 0; i < s.groupBy.size(); ++i) {
         Typed key = expression(*s.groupBy[i], scope);
-        std::string grouped = compared(key);
-        if (comparesAsText(key.type) && grouped != collate(key.sql)) {
-            groupedColumns_.emplace_back(key.sql, grouped);
+        std::string grouped;
+        if (comparesAsText(key.type)) {
+            std::string trimmed = withoutTrailingBlanks(key);
+            const bool asItIs = trimmed == key.sql;  // then it is collated alike
+            grouped = collate(trimmed);
+            if (!asItIs && grouped != collate(key.sql)) groupedColumns_.emplace_back(key.sql, grouped);
+        } else {
+            grouped = std::move(key.sql);
         }
-        groupBy += (i ? ", " : " GROUP BY ") + grouped;
+        groupBy.append(i ? ", " : " GROUP BY ").append(grouped);
     }
     struct Restore {
         std::vector<std::pair<std::string, std::string>>& grouped;
@@ -551,6 +556,7 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
     QueryText result;
     std::vector<std::string> items;
     std::vector<Typed> itemValues;  // as the expressions print, before any conversion or AS
+    const bool keepValues = order && !order->empty();  // kept only for the ORDER BY that may name them
     auto addItem = [&](Typed typed, const std::string& name) {
         std::size_t index = result.columns.size();
         bool grouped = false;
@@ -559,25 +565,27 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
             grouped = grouped || typed.sql == key;
         }
         if (grouped) typed.sql = fixedText(typed);  // a CHAR(n) key is given back padded
-        itemValues.push_back(typed);
+        if (keepValues) itemValues.push_back(typed);
         OutputColumn column{name, typed.type, std::string(typed.baseTable)};
-        std::string text = typed.sql;
-        if (targets && index < targets->size()) text = assign(typed, (*targets)[index]);
+        std::string text = targets && index < targets->size() ? assign(typed, (*targets)[index]) : std::move(typed.sql);
         const SqlType& returned = compound && index < compound->size() ? (*compound)[index].type : typed.type;
         if (rows == SetRows::Matched && comparesAsText(typed.type)) {
             text = returnedPadded(setOperand(Typed{text, typed.type, {}, {}}), typed.type, returned, true);
-            itemValues.back().sql = text;
+            if (keepValues) itemValues.back().sql = text;
         } else if ((s.distinct || rows == SetRows::Distinct) && comparesAsText(typed.type)) {
             const Typed value{text, typed.type, {}, {}};
             text = returnedPadded(compared(value), typed.type, returned, withoutTrailingBlanks(value) != value.sql);
-            itemValues.back().sql = text;  // ORDER BY of a DISTINCT names the item as it stands
+            if (keepValues) itemValues.back().sql = text;  // ORDER BY of a DISTINCT names the item as it stands
         } else if (compound && comparesAsText(typed.type)) {
             // A part of a UNION ALL whose types differ: each CHAR(n) item is padded, to the
             // compound's n or, where the compound's column is varying text, its own (which keeps
             // the blanks, as the server's conversion does), as an engine may drop them in the merge.
             text = returnedPadded(text, typed.type, returned.isFixedText() ? returned : typed.type, true);
         }
-        if (!name.empty()) text += " AS " + quote(name);
+        if (!name.empty()) {
+            text += " AS ";
+            quoteInto(text, name);
+        }
         items.push_back(std::move(text));
         result.columns.push_back(std::move(column));
     };
@@ -609,8 +617,11 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
     }
 
     std::string text = s.distinct ? "SELECT DISTINCT " : "SELECT ";
-    for (std::size_t i = 0; i < items.size(); ++i) text += (i ? ", " : "") + items[i];
-    text += from + where + groupBy;
+    std::size_t length = text.size() + from.size() + where.size() + groupBy.size();
+    for (const std::string& item : items) length += item.size() + 2;
+    text.reserve(length);
+    for (std::size_t i = 0; i < items.size(); ++i) text.append(i ? ", " : "").append(items[i]);
+    text.append(from).append(where).append(groupBy);
     if (s.having) text += " HAVING " + expression(*s.having, scope).sql;
     if (order && !order->empty()) {
         text += orderBy(*order, scope, result.columns, false, itemValues, s.distinct);
@@ -1050,14 +1061,14 @@ void Printer::printSimpleDdl(const Statement& statement, Translation& out) {
 const TableRef* Printer::findTarget(const Statement& statement) const {
     const std::string& target = statement.target.name();
     std::vector<const TableRef*> tables;
-    std::function<void(const TableRef&)> walk = [&](const TableRef& ref) {
+    const auto walk = [&tables](const auto& self, const TableRef& ref) -> void {
         if (ref.kind == TableRef::Kind::Table) tables.push_back(&ref);
         if (ref.kind == TableRef::Kind::Join) {
-            walk(*ref.left);
-            walk(*ref.right);
+            self(self, *ref.left);
+            self(self, *ref.right);
         }
     };
-    for (const TableRefPtr& ref : statement.from) walk(*ref);
+    for (const TableRefPtr& ref : statement.from) walk(walk, *ref);
     for (const TableRef* ref : tables) {
         if (!ref->alias.empty() && equalsIgnoreCase(ref->alias, target)) return ref;
     }

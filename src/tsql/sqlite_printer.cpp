@@ -174,9 +174,32 @@ constexpr std::array kFunctions = {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The value's text compared by the collation "tsql", appended to `out`.
+void appendCollated(std::string& out, const std::string& sql) {
+    const bool bare = isSimpleTerm(sql) || isStringLiteral(sql);
+    out.reserve(out.size() + sql.size() + std::string_view(kCollation).size() + 2);
+    if (!bare) out += '(';
+    out += sql;
+    if (!bare) out += ')';
+    out += kCollation;
+}
+
+}  // namespace
+
 std::string SqlitePrinter::collate(const std::string& sql) const {
-    if (isSimpleTerm(sql) || isStringLiteral(sql)) return concat(sql, kCollation);
-    return concat("(", sql, ")", kCollation);
+    std::string out;
+    appendCollated(out, sql);
+    return out;
+}
+
+std::string SqlitePrinter::textComparison(std::string_view op, const Typed& left, const Typed& right) const {
+    std::string text;
+    text.reserve(left.sql.size() + op.size() + right.sql.size() + std::string_view(kCollation).size() + 4);
+    text.append(left.sql).append(" ").append(op).append(" ");
+    appendCollated(text, right.sql);
+    return text;
 }
 
 std::string SqlitePrinter::setOperand(const Typed& value) const { return collate("rtrim(" + value.sql + ")"); }
