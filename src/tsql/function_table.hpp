@@ -36,7 +36,7 @@ struct FunctionSpelling {
 // The table's spelling of a function; null when the engine has none.
 template <class Call, std::size_t N>
 const FunctionSpelling<Call>* findSpelling(const std::array<FunctionSpelling<Call>, N>& table, std::string_view upperName) {
-    auto found = std::find_if(table.begin(), table.end(), [&](const FunctionSpelling<Call>& f) { return f.name == upperName; });
+    auto found = std::find_if(table.begin(), table.end(), [&](const FunctionSpelling<Call>& f) { return sameName(f.name, upperName); });
     return found == table.end() ? nullptr : &*found;
 }
 

@@ -872,36 +872,39 @@ void Printer::printSelectInto(const Query& q, Translation& out) {
     if (!empty) out.steps.push_back(Step{"INSERT INTO " + objectName(into) + " (" + names + ") " + text.sql, false, {}});
 }
 
-std::vector<CatalogColumn> Printer::insertColumns(const Statement& insert) const {
+std::vector<Printer::InsertColumn> Printer::insertColumns(const Statement& insert) const {
     const CatalogTable* target = table(insert.target);
-    std::vector<CatalogColumn> columns;
+    std::vector<InsertColumn> columns;
     if (insert.columns.empty()) {
         if (!target) unsupported("INSERT without a column list into " + insert.target.text() + ", which does not exist",
                                  insert.target.position);
-        return target->columns;
+        columns.reserve(target->columns.size());
+        for (const CatalogColumn& c : target->columns) columns.push_back(InsertColumn{c.name, c.type});
+        return columns;
     }
+    columns.reserve(insert.columns.size());
     for (const std::string& name : insert.columns) {
-        CatalogColumn column;
-        column.name = name;
+        InsertColumn column{name, {}};
         if (target) {
             for (const CatalogColumn& c : target->columns) {
                 if (equalsIgnoreCase(c.name, name)) column.type = c.type;  // all an INSERT reads of it
             }
         }
-        columns.push_back(std::move(column));
+        columns.push_back(column);
     }
     return columns;
 }
 
 void Printer::printInsert(const Statement& insert, Translation& out) {
-    std::vector<CatalogColumn> columns = insertColumns(insert);
+    const std::vector<InsertColumn> columns = insertColumns(insert);
     std::vector<SqlType> targets;
     std::string text = "INSERT INTO " + objectName(insert.target);
     if (!insert.defaultValues) {
+        targets.reserve(columns.size());
         text += " (";
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (i) text += ", ";
-            text += quote(columns[i].name);
+            quoteInto(text, columns[i].name);
             targets.push_back(columns[i].type);
         }
         text += ")";

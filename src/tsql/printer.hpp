@@ -248,7 +248,11 @@ protected:
     std::string assign(const Typed& value, const SqlType& target);
     // The columns of an INSERT: its list (each name as written, with its type), or every column of the
     // table in order.
-    std::vector<CatalogColumn> insertColumns(const Statement& insert) const;
+    struct InsertColumn {
+        std::string_view name;  // the statement's or the catalog's
+        SqlType type;
+    };
+    std::vector<InsertColumn> insertColumns(const Statement& insert) const;
     static bool isTemporaryName(std::string_view name) { return !name.empty() && name[0] == '#'; }
 
     Catalog& catalog_;

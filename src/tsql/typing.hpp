@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tsql/ast.hpp"
@@ -108,6 +109,11 @@ struct FunctionSignature {
     int minArgs, maxArgs;
     SqlType (*result)(const std::vector<Typed>& args);
 };
+// Two upper-case function names are the same; the first letter and the length decide most
+// comparisons of a look-up without comparing the rest.
+inline bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
+}
 // The function of that upper-case name; null for one the adapter does not translate.
 const FunctionSignature* findFunction(std::string_view upperName);
 
