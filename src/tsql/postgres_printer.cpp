@@ -553,17 +553,17 @@ void PostgresPrinter::printUpdate(const Statement& update, Translation& out) {
     std::string join;
     if (const TableRef* ref = update.from.empty() ? nullptr : findTarget(update)) {
         tableName = ref->table.name();
-        from = " FROM " + tableSources(update.from, scope);
+        from = fromClause(update.from, scope);
         const std::string copy = quote(ref->alias.empty() ? tableName : ref->alias);
         head = "UPDATE " + quote(tableName) + " AS \"tsql_target\"";
         join = copy + ".\"ctid\" = \"tsql_target\".\"ctid\"";
     } else {
         scope.sources.push_back(targetSource(update.target));
-        if (!update.from.empty()) from = " FROM " + tableSources(update.from, scope);
+        from = fromClause(update.from, scope);
         head = "UPDATE " + objectName(update.target);
     }
-    std::string text = head + updateSetFromWhere(update, tableName, scope, from, join);
-    out.steps.push_back(Step{std::move(text), false, {}});
+    appendSetFromWhere(head, update, tableName, scope, from, join);
+    out.steps.push_back(Step{std::move(head), false, {}});
 }
 
 void PostgresPrinter::printDelete(const Statement& remove, Translation& out) {

@@ -529,7 +529,7 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
     if (s.withTies) unsupported("TOP ... WITH TIES", s.position);
     Scope scope;
     scope.outer = outer;
-    std::string from = s.from.empty() ? std::string() : " FROM " + tableSources(s.from, scope);
+    std::string from = fromClause(s.from, scope);
     std::string where = s.where ? " WHERE " + expression(*s.where, scope).sql : std::string();
     // The keys first: a text column grouped without its trailing blanks is named so everywhere after.
     const std::size_t outerGrouped = groupedColumns_.size();
@@ -699,11 +699,26 @@ std::string Printer::orderBy(const std::vector<OrderItem>& items, const Scope& s
 
 std::string Printer::tableSources(const std::vector<TableRefPtr>& from, Scope& scope) {
     std::string text;
-    for (std::size_t i = 0; i < from.size(); ++i) text += (i ? ", " : "") + tableRef(*from[i], scope);
+    appendTableSources(text, from, scope);
     return text;
 }
 
-std::string Printer::tableRef(const TableRef& ref, Scope& scope) {
+std::string Printer::fromClause(const std::vector<TableRefPtr>& from, Scope& scope) {
+    std::string text;
+    if (from.empty()) return text;
+    text = " FROM ";
+    appendTableSources(text, from, scope);
+    return text;
+}
+
+void Printer::appendTableSources(std::string& out, const std::vector<TableRefPtr>& from, Scope& scope) {
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        if (i) out += ", ";
+        tableRef(*from[i], scope, out);
+    }
+}
+
+void Printer::tableRef(const TableRef& ref, Scope& scope, std::string& out) {
     switch (ref.kind) {
         case TableRef::Kind::Table: {
             Source source;
@@ -711,24 +726,27 @@ std::string Printer::tableRef(const TableRef& ref, Scope& scope) {
             source.table = ref.table.name();
             const std::string_view alias = aliasFor(ref);
             source.printed = quote(alias.empty() ? std::string_view(ref.table.name()) : alias);
-            std::string text = systemTable(ref.table, source);
-            if (text.empty()) {
+            const std::string system = systemTable(ref.table, source);
+            if (system.empty()) {
                 if (const CatalogTable* found = table(ref.table)) {
                     source.readColumnsOf(*found);
                     if (found->temporary) touchedTemporary_ = true;
                 }
                 auto replaced = sourceOverrides_.find(&ref);
-                text = replaced != sourceOverrides_.end() ? replaced->second : objectName(ref.table);
+                if (replaced != sourceOverrides_.end()) {
+                    out += replaced->second;
+                } else {
+                    out += objectName(ref.table);
+                }
                 if (!alias.empty()) {
-                    text += " AS ";
-                    quoteInto(text, alias);
+                    out += " AS ";
+                    quoteInto(out, alias);
                 }
             } else {
-                text += " AS ";
-                text += source.printed;
+                out.append(system).append(" AS ").append(source.printed);
             }
             scope.sources.push_back(std::move(source));
-            return text;
+            return;
         }
         case TableRef::Kind::Derived: {
             QueryText inner = query(*ref.query, scope.outer);
@@ -737,20 +755,20 @@ std::string Printer::tableRef(const TableRef& ref, Scope& scope) {
             source.printed = quote(ref.alias);
             source.known = true;
             source.columns = std::move(inner.columns);
+            out.append("(").append(inner.sql).append(") AS ").append(source.printed);
             scope.sources.push_back(std::move(source));
-            return "(" + inner.sql + ") AS " + quote(ref.alias);
+            return;
         }
         case TableRef::Kind::Join: {
-            std::string left = tableRef(*ref.left, scope);
-            std::string right = tableRef(*ref.right, scope);
+            tableRef(*ref.left, scope, out);
             static constexpr const char* kJoins[] = {" INNER JOIN ", " LEFT JOIN ", " RIGHT JOIN ", " FULL JOIN ",
                                                      " CROSS JOIN "};
-            std::string text = left + kJoins[static_cast<int>(ref.join)] + right;
-            if (ref.on) text += " ON " + expression(*ref.on, scope).sql;
-            return text;
+            out += kJoins[static_cast<int>(ref.join)];
+            tableRef(*ref.right, scope, out);
+            if (ref.on) out.append(" ON ").append(expression(*ref.on, scope).sql);
+            return;
         }
     }
-    return {};
 }
 
 std::string_view Printer::aliasFor(const TableRef& ref) const {
@@ -1097,10 +1115,10 @@ std::string printForSqlServer(const Script& script, const Statement& statement) 
     return script.text.substr(statement.position.offset, statement.endOffset - statement.position.offset);
 }
 
-std::string Printer::updateSetFromWhere(const Statement& update, const std::string& tableName, const Scope& scope,
-                                        const std::string& from, const std::string& join) {
+void Printer::appendSetFromWhere(std::string& text, const Statement& update, const std::string& tableName, const Scope& scope,
+                                 const std::string& from, const std::string& join) {
     const CatalogTable* target = catalog_.find(tableName);
-    std::string text = " SET ";
+    text += " SET ";
     for (std::size_t i = 0; i < update.assignments.size(); ++i) {
         const Assignment& a = update.assignments[i];
         const std::string& column = a.column.back();
@@ -1110,16 +1128,18 @@ std::string Printer::updateSetFromWhere(const Statement& update, const std::stri
                 if (equalsIgnoreCase(c.name, column)) type = c.type;
             }
         }
-        text += (i ? ", " : "") + quote(column) + " = " + assign(expression(*a.value, scope), type);
+        if (i) text += ", ";
+        quoteInto(text, column);
+        text.append(" = ").append(assign(expression(*a.value, scope), type));
     }
     text += from;
     std::string where = update.where ? expression(*update.where, scope).sql : std::string();
     if (!join.empty()) {
-        text += " WHERE " + join + (where.empty() ? "" : " AND (" + where + ")");
+        text.append(" WHERE ").append(join);
+        if (!where.empty()) text.append(" AND (").append(where).append(")");
     } else if (!where.empty()) {
-        text += " WHERE " + where;
+        text.append(" WHERE ").append(where);
     }
-    return text;
 }
 
 void Printer::printDeleteByRowId(const Statement& remove, Translation& out, const std::string& rowId) {

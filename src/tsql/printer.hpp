@@ -230,10 +230,10 @@ protected:
     const TableRef* findTarget(const Statement& statement) const;
     // The target of UPDATE or DELETE as a source of names, with its columns from the catalog.
     Source targetSource(const ObjectName& target) const;
-    // " SET ..." + from + " WHERE ..." of an UPDATE of tableName: each value assigned as its
+    // " SET ..." + from + " WHERE ..." of an UPDATE of tableName, appended to `text`: each value assigned as its
     // column's type; `join` (matching the target's copy in FROM) goes before the statement's own WHERE.
-    std::string updateSetFromWhere(const Statement& update, const std::string& tableName, const Scope& scope,
-                                   const std::string& from, const std::string& join);
+    void appendSetFromWhere(std::string& text, const Statement& update, const std::string& tableName, const Scope& scope,
+                            const std::string& from, const std::string& join);
     // DELETE [TOP] ... [FROM ...]: rows picked by the engine's row identity (`rowId`, a quoted
     // column name such as SQLite's rowid), so joins and TOP work where DELETE has neither.
     void printDeleteByRowId(const Statement& remove, Translation& out, const std::string& rowId);
@@ -242,6 +242,8 @@ protected:
     Typed expression(const Expr& expr, const Scope& scope);
     QueryText query(const Query& q, const Scope* outer, const std::vector<SqlType>* targets = nullptr);
     std::string tableSources(const std::vector<TableRefPtr>& from, Scope& scope);
+    // " FROM " and the table sources; empty for none.
+    std::string fromClause(const std::vector<TableRefPtr>& from, Scope& scope);
     std::string objectName(const ObjectName& name) const;  // the engine's name of a table
     const CatalogTable* table(const ObjectName& name) const;
     // The value stored into a column of the given type: converted when the server would convert.
@@ -284,7 +286,8 @@ private:
     // gives a CHAR(n) column: blank-padded to the column's length, where the match dropped the
     // item's blanks (`trimmed`) or its own type is shorter.
     std::string returnedPadded(const std::string& matched, const SqlType& own, const SqlType& column, bool trimmed);
-    std::string tableRef(const TableRef& ref, Scope& scope);
+    void appendTableSources(std::string& out, const std::vector<TableRefPtr>& from, Scope& scope);
+    void tableRef(const TableRef& ref, Scope& scope, std::string& out);
     // False when a source's columns are unknown: the * is then printed as it stands.
     bool expandStar(const Expr& star, const Scope& scope, std::vector<Typed>& items, std::vector<std::string>& names);
     // values: the printed select items of a single select (empty for a UNION), whose text a key

@@ -346,13 +346,15 @@ void SqlitePrinter::printUpdate(const Statement& update, Translation& out) {
         // SQLite reads the FROM clause of an UPDATE as a subquery, where a table's rowid is out of
         // reach; the copy of the target brings its rowid along as a column.
         sourceOverrides_[ref] = "(SELECT \"rowid\" AS \"tsql_rowid\", * FROM " + quote(tableName) + ")";
-        from = " FROM " + tableSources(update.from, scope);
+        from = fromClause(update.from, scope);
         join = quote(alias) + ".\"tsql_rowid\" = " + quote(tableName) + ".\"rowid\"";
     } else {
         scope.sources.push_back(targetSource(update.target));
-        from = " FROM " + tableSources(update.from, scope);
+        from = fromClause(update.from, scope);
     }
-    std::string text = "UPDATE " + quote(tableName) + updateSetFromWhere(update, tableName, scope, from, join);
+    std::string text = "UPDATE ";
+    quoteInto(text, tableName);
+    appendSetFromWhere(text, update, tableName, scope, from, join);
     out.steps.push_back(Step{std::move(text), false, {}});
 }
 
