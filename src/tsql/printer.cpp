@@ -349,7 +349,10 @@ Typed Printer::column(const Expr& e, const Scope& scope) {
     }
     // Not found among known sources: a source with unknown columns, or an error the engine reports.
     std::string text;
-    if (!qualifier.empty()) quoteInto(text, qualifier), text += '.';
+    if (!qualifier.empty()) {
+        quoteInto(text, qualifier);
+        text += '.';
+    }
     quoteInto(text, e.text);
     return Typed{std::move(text), SqlType{}, {}, e.text};
 }
@@ -557,6 +560,8 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
     std::vector<std::string> items;
     std::vector<Typed> itemValues;  // as the expressions print, before any conversion or AS
     const bool keepValues = order && !order->empty();  // kept only for the ORDER BY that may name them
+    items.reserve(s.items.size());
+    result.columns.reserve(s.items.size());
     auto addItem = [&](Typed typed, const std::string& name) {
         std::size_t index = result.columns.size();
         bool grouped = false;

@@ -48,6 +48,8 @@ class Catalog {
 public:
     virtual ~Catalog() = default;
     // Names compare without regard to case; temporary tables hide permanent ones of the same name.
+    // A table found stays in place until the catalog forgets what it read (never while a statement
+    // is printed): the printer reads its columns where they are.
     virtual const CatalogTable* find(std::string_view name) = 0;
 };
 
