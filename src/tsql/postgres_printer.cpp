@@ -194,13 +194,13 @@ std::string month(const Call& c) { return datePart(c, "MONTH"); }
 std::string day(const Call& c) { return datePart(c, "DAY"); }
 
 std::string sum(const Call& c) {
-    const std::string text = "SUM(" + c.aggregateArgument() + ")";
+    const std::string text = c.aggregate("SUM(", ")");
     // PostgreSQL widens integer sums; the server keeps INT and fails when the total does not fit.
     return c.result.isExact() ? castTo(text, postgresType(c.result)) : text;
 }
 
 std::string avg(const Call& c) {
-    const std::string text = "AVG(" + c.aggregateArgument() + ")";
+    const std::string text = c.aggregate("AVG(", ")");
     if (c.result.isApproximate()) return text;
     if (c.result.isInteger()) return castTo("trunc(" + text + ")", postgresType(c.result));  // cut toward zero
     return castTo(text, "numeric(38," + std::to_string(exactScale(c.result)) + ")");

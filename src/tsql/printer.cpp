@@ -19,12 +19,15 @@
 namespace vamrules::tsql {
 
 std::string quoteString(std::string_view value) {
-    std::string out = "'";
+    std::string out;
+    out.reserve(value.size() + 2);
+    out += '\'';
     for (char c : value) {
         out += c;
         if (c == '\'') out += '\'';
     }
-    return out + "'";
+    out += '\'';
+    return out;
 }
 
 bool isStringLiteral(const std::string& sql) {
@@ -1086,25 +1089,31 @@ void Printer::printSimpleDdl(const Statement& statement, Translation& out) {
 
 const TableRef* Printer::findTarget(const Statement& statement) const {
     const std::string& target = statement.target.name();
-    std::vector<const TableRef*> tables;
-    const auto walk = [&tables](const auto& self, const TableRef& ref) -> void {
-        if (ref.kind == TableRef::Kind::Table) tables.push_back(&ref);
-        if (ref.kind == TableRef::Kind::Join) {
-            self(self, *ref.left);
-            self(self, *ref.right);
+    // Each table of the FROM clause, joins read left to right, until `visit` returns true.
+    const auto eachTable = [&statement](const auto& visit) {
+        const auto walk = [&visit](const auto& self, const TableRef& ref) -> bool {
+            if (ref.kind == TableRef::Kind::Table) return visit(ref);
+            return ref.kind == TableRef::Kind::Join && (self(self, *ref.left) || self(self, *ref.right));
+        };
+        for (const TableRefPtr& ref : statement.from) {
+            if (walk(walk, *ref)) return;
         }
     };
-    for (const TableRefPtr& ref : statement.from) walk(walk, *ref);
-    for (const TableRef* ref : tables) {
-        if (!ref->alias.empty() && equalsIgnoreCase(ref->alias, target)) return ref;
-    }
+    const TableRef* byAlias = nullptr;
+    eachTable([&](const TableRef& ref) {
+        if (ref.alias.empty() || !equalsIgnoreCase(ref.alias, target)) return false;
+        byAlias = &ref;
+        return true;
+    });
+    if (byAlias) return byAlias;
     const TableRef* byName = nullptr;
-    for (const TableRef* ref : tables) {
-        if (equalsIgnoreCase(ref->table.name(), target)) {
+    eachTable([&](const TableRef& ref) {
+        if (equalsIgnoreCase(ref.table.name(), target)) {
             if (byName) unsupported("target " + target + " named twice in FROM", statement.target.position);
-            byName = ref;
+            byName = &ref;
         }
-    }
+        return false;
+    });
     return byName;
 }
 

@@ -99,16 +99,16 @@ std::string day(const Call& c) { return datePart(c, "%d"); }
 std::string sum(const Call& c) {
     if (c.result.isInteger() || c.result.kind == TypeKind::Money) {
         // Summed exactly, then checked against the result's range as the server does.
-        return castTo(concat("tsql_sum(", c.aggregateArgument(), ")"), c.result);
+        return castTo(c.aggregate("tsql_sum(", ")"), c.result);
     }
     // Decimals and values of unknown type are summed exactly.
-    return concat(c.result.isApproximate() ? "SUM(" : "tsql_sum(", c.aggregateArgument(), ")");
+    return c.aggregate(c.result.isApproximate() ? "SUM(" : "tsql_sum(", ")");
 }
 
 std::string avg(const Call& c) {
-    if (c.result.isApproximate()) return "AVG(" + c.aggregateArgument() + ")";
-    if (c.result.isInteger()) return "tsql_avg(" + c.aggregateArgument() + ", -1)";  // cut toward zero
-    return "tsql_avg(" + c.aggregateArgument() + ", " + std::to_string(exactScale(c.result)) + ")";
+    if (c.result.isApproximate()) return c.aggregate("AVG(", ")");
+    if (c.result.isInteger()) return c.aggregate("tsql_avg(", ", -1)");  // cut toward zero
+    return c.aggregate("tsql_avg(", ", " + std::to_string(exactScale(c.result)) + ")");
 }
 
 std::string minMax(const Call& c, const char* name) {
@@ -345,9 +345,12 @@ void SqlitePrinter::printUpdate(const Statement& update, Translation& out) {
         }
         // SQLite reads the FROM clause of an UPDATE as a subquery, where a table's rowid is out of
         // reach; the copy of the target brings its rowid along as a column.
-        sourceOverrides_[ref] = "(SELECT \"rowid\" AS \"tsql_rowid\", * FROM " + quote(tableName) + ")";
+        sourceOverrides_[ref] = concat("(SELECT \"rowid\" AS \"tsql_rowid\", * FROM ", quote(tableName), ")");
         from = fromClause(update.from, scope);
-        join = quote(alias) + ".\"tsql_rowid\" = " + quote(tableName) + ".\"rowid\"";
+        quoteInto(join, alias);
+        join += ".\"tsql_rowid\" = ";
+        quoteInto(join, tableName);
+        join += ".\"rowid\"";
     } else {
         scope.sources.push_back(targetSource(update.target));
         from = fromClause(update.from, scope);
