@@ -20,10 +20,15 @@ struct FunctionCall {
     std::vector<Typed>& args;
     const SqlType& result;  // as the typing decided
 
-    // The argument of an aggregate: * for COUNT(*), else the value, after DISTINCT when the call has it.
-    std::string aggregateArgument() const {
-        if (expr.star) return "*";
-        return (expr.distinct ? "DISTINCT " : "") + args[0].sql;
+    // An aggregate's call: `open`, its argument (* for COUNT(*), else the value, after DISTINCT
+    // when the call has it), then `close`.
+    std::string aggregate(std::string_view open, std::string_view close) const {
+        const std::string_view distinct = !expr.star && expr.distinct ? "DISTINCT " : "";
+        const std::string_view argument = expr.star ? std::string_view("*") : std::string_view(args[0].sql);
+        std::string text;
+        text.reserve(open.size() + distinct.size() + argument.size() + close.size());
+        text.append(open).append(distinct).append(argument).append(close);
+        return text;
     }
 };
 
@@ -36,7 +41,7 @@ struct FunctionSpelling {
 // The table's spelling of a function; null when the engine has none.
 template <class Call, std::size_t N>
 const FunctionSpelling<Call>* findSpelling(const std::array<FunctionSpelling<Call>, N>& table, std::string_view upperName) {
-    auto found = std::find_if(table.begin(), table.end(), [&](const FunctionSpelling<Call>& f) { return f.name == upperName; });
+    auto found = std::find_if(table.begin(), table.end(), [&](const FunctionSpelling<Call>& f) { return sameName(f.name, upperName); });
     return found == table.end() ? nullptr : &*found;
 }
 

@@ -194,13 +194,13 @@ std::string month(const Call& c) { return datePart(c, "MONTH"); }
 std::string day(const Call& c) { return datePart(c, "DAY"); }
 
 std::string sum(const Call& c) {
-    const std::string text = "SUM(" + c.aggregateArgument() + ")";
+    const std::string text = c.aggregate("SUM(", ")");
     // PostgreSQL widens integer sums; the server keeps INT and fails when the total does not fit.
     return c.result.isExact() ? castTo(text, postgresType(c.result)) : text;
 }
 
 std::string avg(const Call& c) {
-    const std::string text = "AVG(" + c.aggregateArgument() + ")";
+    const std::string text = c.aggregate("AVG(", ")");
     if (c.result.isApproximate()) return text;
     if (c.result.isInteger()) return castTo("trunc(" + text + ")", postgresType(c.result));  // cut toward zero
     return castTo(text, "numeric(38," + std::to_string(exactScale(c.result)) + ")");
@@ -330,8 +330,6 @@ void PostgresPrinter::addComments(const std::string& table, Translation& out) {
     out.atomic = out.steps.size() > 1;
 }
 
-std::string PostgresPrinter::quote(std::string_view name) const { return Printer::quote(foldName(name)); }
-
 // Columns made by this printer carry the collation, and PostgreSQL hands it on through casts,
 // functions and concatenation, but a column of a derived table or a view may hold text made of
 // literals alone: the collation is written out on everything but an ORDER BY position.
@@ -355,7 +353,7 @@ std::string PostgresPrinter::withoutTrailingBlanks(const Typed& value) const {
 // A column looked up by a literal is first narrowed to the range from the literal to the literal
 // followed by "!", which holds it followed by any blanks (a blank sorts before "!"), so that the
 // column's index finds the rows; the exact test then drops the other strings of that range.
-std::string PostgresPrinter::textComparison(const std::string& op, const Typed& left, const Typed& right) const {
+std::string PostgresPrinter::textComparison(std::string_view op, const Typed& left, const Typed& right) const {
     const auto plainColumn = [](const Typed& t) { return !t.column.empty() && isSimpleTerm(t.sql); };
     const auto literal = [](const Typed& t) { return t.constant && isStringLiteral(t.sql); };
     const Typed* column = plainColumn(left) && literal(right) ? &left : plainColumn(right) && literal(left) ? &right : nullptr;
@@ -555,17 +553,17 @@ void PostgresPrinter::printUpdate(const Statement& update, Translation& out) {
     std::string join;
     if (const TableRef* ref = update.from.empty() ? nullptr : findTarget(update)) {
         tableName = ref->table.name();
-        from = " FROM " + tableSources(update.from, scope);
+        from = fromClause(update.from, scope);
         const std::string copy = quote(ref->alias.empty() ? tableName : ref->alias);
         head = "UPDATE " + quote(tableName) + " AS \"tsql_target\"";
         join = copy + ".\"ctid\" = \"tsql_target\".\"ctid\"";
     } else {
         scope.sources.push_back(targetSource(update.target));
-        if (!update.from.empty()) from = " FROM " + tableSources(update.from, scope);
+        from = fromClause(update.from, scope);
         head = "UPDATE " + objectName(update.target);
     }
-    std::string text = head + updateSetFromWhere(update, tableName, scope, from, join);
-    out.steps.push_back(Step{std::move(text), false, {}});
+    appendSetFromWhere(head, update, tableName, scope, from, join);
+    out.steps.push_back(Step{std::move(head), false, {}});
 }
 
 void PostgresPrinter::printDelete(const Statement& remove, Translation& out) {

@@ -44,10 +44,10 @@ public:
     void setRowCount(long long rows) { rowCount_ = rows; }
 
 protected:
-    std::string quote(std::string_view name) const override;
+    void quoteInto(std::string& out, std::string_view name) const override { appendQuotedName(out, name, true); }
     std::string collate(const std::string& sql) const override;
     std::string withoutTrailingBlanks(const Typed& value) const override;
-    std::string textComparison(const std::string& op, const Typed& left, const Typed& right) const override;
+    std::string textComparison(std::string_view op, const Typed& left, const Typed& right) const override;
     std::string comparedQuery(const std::string& query) const override;
     std::string fixedText(const Typed& value) override;
     // PostgreSQL sorts NULL as the highest value.

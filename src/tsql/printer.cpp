@@ -19,12 +19,15 @@
 namespace vamrules::tsql {
 
 std::string quoteString(std::string_view value) {
-    std::string out = "'";
+    std::string out;
+    out.reserve(value.size() + 2);
+    out += '\'';
     for (char c : value) {
         out += c;
         if (c == '\'') out += '\'';
     }
-    return out + "'";
+    out += '\'';
+    return out;
 }
 
 bool isStringLiteral(const std::string& sql) {
@@ -71,6 +74,11 @@ std::optional<std::string> decimalLiteral(const Typed& value, const SqlType& to)
     if (!value.constant || to.kind != TypeKind::Decimal || !value.type.isNumeric() || value.type.kind == TypeKind::Float) {
         return std::nullopt;
     }
+    // A whole number written without leading zeros stands as it is at scale 0 (ISNULL(x, 0)).
+    const std::string& sql = value.sql;
+    const bool plainWhole = !sql.empty() && (sql[0] != '0' || sql.size() == 1) &&
+                            std::all_of(sql.begin(), sql.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (plainWhole && to.scale == 0 && static_cast<int>(sql.size()) <= to.precision) return sql;
     const auto number = Decimal::parse(value.sql);
     if (!number || !number->fitsIn(to.precision, to.scale)) return std::nullopt;
     return number->rescaled(to.scale).toString();
@@ -109,16 +117,34 @@ bool readsNothing(const Expr& e) {
 
 }  // namespace
 
-std::string Printer::quote(std::string_view name) const {
-    std::string out;
-    out.reserve(name.size() + 2);
+void appendQuotedName(std::string& out, std::string_view name, bool folded) {
+    const std::size_t start = out.size();
+    out.reserve(start + name.size() + 2);
     out += '"';
     for (std::size_t quote = name.find('"'); quote != std::string_view::npos; quote = name.find('"')) {
         out.append(name.substr(0, quote + 1)) += '"';  // a quote in the name is doubled
         name.remove_prefix(quote + 1);
     }
     out.append(name) += '"';
+    if (folded) {
+        for (std::size_t i = start; i < out.size(); ++i) {
+            if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+        }
+    }
+}
+
+std::string Printer::quote(std::string_view name) const {
+    std::string out;
+    quoteInto(out, name);
     return out;
+}
+
+std::optional<Printer::SourceColumn> Printer::Source::find(std::string_view column) const {
+    for (std::size_t i = 0, count = columnCount(); i < count; ++i) {
+        SourceColumn c = columnAt(i);
+        if (equalsIgnoreCase(c.name, column)) return c;
+    }
+    return std::nullopt;
 }
 
 void Printer::unsupported(std::string_view construct, const Position& position) const {
@@ -183,8 +209,8 @@ std::string Printer::compared(const Typed& value) const {
     return comparesAsText(value.type) ? collate(withoutTrailingBlanks(value)) : value.sql;
 }
 
-std::string Printer::textComparison(const std::string& op, const Typed& left, const Typed& right) const {
-    return withoutTrailingBlanks(left) + " " + op + " " + collate(withoutTrailingBlanks(right));
+std::string Printer::textComparison(std::string_view op, const Typed& left, const Typed& right) const {
+    return concat(withoutTrailingBlanks(left), " ", op, " ", collate(withoutTrailingBlanks(right)));
 }
 
 const CatalogTable* Printer::table(const ObjectName& name) const { return catalog_.find(name.name()); }
@@ -289,10 +315,7 @@ Typed Printer::column(const Expr& e, const Scope& scope) {
         const Source* match = nullptr;
         if (qualifier.empty()) {
             for (const Source& source : s->sources) {
-                if (!source.known) continue;
-                bool has = std::any_of(source.columns.begin(), source.columns.end(),
-                                       [&](const OutputColumn& c) { return equalsIgnoreCase(c.name, e.text); });
-                if (!has) continue;
+                if (!source.known || !source.find(e.text)) continue;
                 // The server refuses a name two sources share rather than pick one.
                 if (match) throw Error(209, "Ambiguous column name '" + e.text + "'.", std::string(kSource));
                 match = &source;
@@ -314,42 +337,46 @@ Typed Printer::column(const Expr& e, const Scope& scope) {
             }
         }
         if (!match) continue;
-        for (const OutputColumn& c : match->columns) {
-            if (equalsIgnoreCase(c.name, e.text)) {
-                std::string sql;
-                sql.reserve(match->printed.size() + e.text.size() + 3);
-                sql.append(match->printed).append(1, '.').append(quote(e.text));
-                Typed found{std::move(sql), c.type, c.baseTable, e.text};
-                for (const auto& [plain, grouped] : groupedColumns_) {
-                    if (plain == found.sql) found.sql = grouped;
-                }
-                return found;
+        std::string sql;
+        sql.reserve(match->printed.size() + e.text.size() + 3);
+        sql.append(match->printed) += '.';
+        quoteInto(sql, e.text);
+        if (const std::optional<SourceColumn> c = match->find(e.text)) {
+            Typed found{std::move(sql), c->type, c->baseTable, e.text};
+            for (const auto& [plain, grouped] : groupedColumns_) {
+                if (plain == found.sql) found.sql = grouped;
             }
+            return found;
         }
-        return Typed{match->printed + "." + quote(e.text), SqlType{}, {}, e.text};
+        return Typed{std::move(sql), SqlType{}, {}, e.text};
     }
     // Not found among known sources: a source with unknown columns, or an error the engine reports.
-    std::string text = qualifier.empty() ? quote(e.text) : quote(qualifier) + "." + quote(e.text);
-    return Typed{text, SqlType{}, {}, e.text};
+    std::string text;
+    if (!qualifier.empty()) {
+        quoteInto(text, qualifier);
+        text += '.';
+    }
+    quoteInto(text, e.text);
+    return Typed{std::move(text), SqlType{}, {}, e.text};
 }
 
 Typed Printer::binaryExpression(const Expr& e, const Scope& scope) {
-    const std::string& op = e.text;
+    const std::string_view op = e.text;
     Typed left = expression(*e.args[0], scope);
     Typed right = expression(*e.args[1], scope);
     if (op == "AND" || op == "OR") {
-        return Typed{"(" + left.sql + " " + op + " " + right.sql + ")", SqlType::of(TypeKind::Bit), {}, {}};
+        return Typed{concat("(", left.sql, " ", op, " ", right.sql, ")"), SqlType::of(TypeKind::Bit), {}, {}};
     }
     if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
         return comparison(op, std::move(left), std::move(right));
     }
     if (op == "&" || op == "|" || op == "^") {
         if (op == "^") unsupported("bitwise ^", e.position);
-        return Typed{"(" + left.sql + " " + op + " " + right.sql + ")", higherPrecedence(left.type, right.type), {}, {}};
+        return Typed{concat("(", left.sql, " ", op, " ", right.sql, ")"), higherPrecedence(left.type, right.type), {}, {}};
     }
     const ArithmeticTyping typing = typeArithmetic(op[0], left.type, right.type);
     if (typing.concatenation) return Typed{concatenate(left, right), typing.result, {}, {}};
-    if (left.type.isDateTime() || right.type.isDateTime()) unsupported("date arithmetic '" + op + "'", e.position);
+    if (left.type.isDateTime() || right.type.isDateTime()) unsupported("date arithmetic '" + e.text + "'", e.position);
     if (left.type.kind == TypeKind::Guid || right.type.kind == TypeKind::Guid) unsupported("arithmetic on uniqueidentifier", e.position);
     if (!(typing.left == left.type)) left.sql = convert(left, typing.left, false), left.type = typing.left;
     if (!(typing.right == right.type)) right.sql = convert(right, typing.right, false), right.type = typing.right;
@@ -357,19 +384,19 @@ Typed Printer::binaryExpression(const Expr& e, const Scope& scope) {
     return Typed{arithmetic(op[0], left, right, typing), typing.result, {}, {}};
 }
 
-Typed Printer::comparison(const std::string& op, Typed left, Typed right) {
+Typed Printer::comparison(std::string_view op, Typed left, Typed right) {
     const ComparisonTyping typing = typeComparison(left.type, right.type);
     if (typing.rightToDateTime) right.sql = dateTime(right);
     if (typing.leftToDateTime) left.sql = dateTime(left);
-    std::string rightText = right.sql;
     switch (typing.kind) {
-        case Comparison::RightToNumber: rightText = convert(right, left.type, false); break;
+        case Comparison::RightToNumber: right.sql = convert(right, left.type, false); break;
         case Comparison::LeftToNumber: left.sql = convert(left, right.type, false); break;
         case Comparison::Text: return Typed{textComparison(op, left, right), SqlType::of(TypeKind::Bit), {}, {}};
-        case Comparison::CollatedRight: rightText = collate(right.sql); break;
+        case Comparison::CollatedRight: right.sql = collate(right.sql); break;
         case Comparison::Plain: break;
     }
-    return Typed{left.sql + " " + op + " " + rightText, SqlType::of(TypeKind::Bit), {}, {}};
+    left.sql.append(" ").append(op).append(" ").append(right.sql);
+    return Typed{std::move(left.sql), SqlType::of(TypeKind::Bit), {}, {}};
 }
 
 Typed Printer::caseExpression(const Expr& e, const Scope& scope) {
@@ -508,18 +535,23 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
     if (s.withTies) unsupported("TOP ... WITH TIES", s.position);
     Scope scope;
     scope.outer = outer;
-    std::string from = s.from.empty() ? std::string() : " FROM " + tableSources(s.from, scope);
+    std::string from = fromClause(s.from, scope);
     std::string where = s.where ? " WHERE " + expression(*s.where, scope).sql : std::string();
     // The keys first: a text column grouped without its trailing blanks is named so everywhere after.
     const std::size_t outerGrouped = groupedColumns_.size();
     std::string groupBy;
     for (std::size_t i = 0; i < s.groupBy.size(); ++i) {
         Typed key = expression(*s.groupBy[i], scope);
-        std::string grouped = compared(key);
-        if (comparesAsText(key.type) && grouped != collate(key.sql)) {
-            groupedColumns_.emplace_back(key.sql, grouped);
+        std::string grouped;
+        if (comparesAsText(key.type)) {
+            std::string trimmed = withoutTrailingBlanks(key);
+            const bool asItIs = trimmed == key.sql;  // then it is collated alike
+            grouped = collate(trimmed);
+            if (!asItIs && grouped != collate(key.sql)) groupedColumns_.emplace_back(key.sql, grouped);
+        } else {
+            grouped = std::move(key.sql);
         }
-        groupBy += (i ? ", " : " GROUP BY ") + grouped;
+        groupBy.append(i ? ", " : " GROUP BY ").append(grouped);
     }
     struct Restore {
         std::vector<std::pair<std::string, std::string>>& grouped;
@@ -530,6 +562,9 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
     QueryText result;
     std::vector<std::string> items;
     std::vector<Typed> itemValues;  // as the expressions print, before any conversion or AS
+    const bool keepValues = order && !order->empty();  // kept only for the ORDER BY that may name them
+    items.reserve(s.items.size());
+    result.columns.reserve(s.items.size());
     auto addItem = [&](Typed typed, const std::string& name) {
         std::size_t index = result.columns.size();
         bool grouped = false;
@@ -538,25 +573,27 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
             grouped = grouped || typed.sql == key;
         }
         if (grouped) typed.sql = fixedText(typed);  // a CHAR(n) key is given back padded
-        itemValues.push_back(typed);
-        OutputColumn column{name, typed.type, typed.baseTable};
-        std::string text = typed.sql;
-        if (targets && index < targets->size()) text = assign(typed, (*targets)[index]);
+        if (keepValues) itemValues.push_back(typed);
+        OutputColumn column{name, typed.type, std::string(typed.baseTable)};
+        std::string text = targets && index < targets->size() ? assign(typed, (*targets)[index]) : std::move(typed.sql);
         const SqlType& returned = compound && index < compound->size() ? (*compound)[index].type : typed.type;
         if (rows == SetRows::Matched && comparesAsText(typed.type)) {
             text = returnedPadded(setOperand(Typed{text, typed.type, {}, {}}), typed.type, returned, true);
-            itemValues.back().sql = text;
+            if (keepValues) itemValues.back().sql = text;
         } else if ((s.distinct || rows == SetRows::Distinct) && comparesAsText(typed.type)) {
             const Typed value{text, typed.type, {}, {}};
             text = returnedPadded(compared(value), typed.type, returned, withoutTrailingBlanks(value) != value.sql);
-            itemValues.back().sql = text;  // ORDER BY of a DISTINCT names the item as it stands
+            if (keepValues) itemValues.back().sql = text;  // ORDER BY of a DISTINCT names the item as it stands
         } else if (compound && comparesAsText(typed.type)) {
             // A part of a UNION ALL whose types differ: each CHAR(n) item is padded, to the
             // compound's n or, where the compound's column is varying text, its own (which keeps
             // the blanks, as the server's conversion does), as an engine may drop them in the merge.
             text = returnedPadded(text, typed.type, returned.isFixedText() ? returned : typed.type, true);
         }
-        if (!name.empty()) text += " AS " + quote(name);
+        if (!name.empty()) {
+            text += " AS ";
+            quoteInto(text, name);
+        }
         items.push_back(std::move(text));
         result.columns.push_back(std::move(column));
     };
@@ -588,8 +625,11 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
     }
 
     std::string text = s.distinct ? "SELECT DISTINCT " : "SELECT ";
-    for (std::size_t i = 0; i < items.size(); ++i) text += (i ? ", " : "") + items[i];
-    text += from + where + groupBy;
+    std::size_t length = text.size() + from.size() + where.size() + groupBy.size();
+    for (const std::string& item : items) length += item.size() + 2;
+    text.reserve(length);
+    for (std::size_t i = 0; i < items.size(); ++i) text.append(i ? ", " : "").append(items[i]);
+    text.append(from).append(where).append(groupBy);
     if (s.having) text += " HAVING " + expression(*s.having, scope).sql;
     if (order && !order->empty()) {
         text += orderBy(*order, scope, result.columns, false, itemValues, s.distinct);
@@ -667,36 +707,54 @@ std::string Printer::orderBy(const std::vector<OrderItem>& items, const Scope& s
 
 std::string Printer::tableSources(const std::vector<TableRefPtr>& from, Scope& scope) {
     std::string text;
-    for (std::size_t i = 0; i < from.size(); ++i) text += (i ? ", " : "") + tableRef(*from[i], scope);
+    appendTableSources(text, from, scope);
     return text;
 }
 
-std::string Printer::tableRef(const TableRef& ref, Scope& scope) {
+std::string Printer::fromClause(const std::vector<TableRefPtr>& from, Scope& scope) {
+    std::string text;
+    if (from.empty()) return text;
+    text = " FROM ";
+    appendTableSources(text, from, scope);
+    return text;
+}
+
+void Printer::appendTableSources(std::string& out, const std::vector<TableRefPtr>& from, Scope& scope) {
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        if (i) out += ", ";
+        tableRef(*from[i], scope, out);
+    }
+}
+
+void Printer::tableRef(const TableRef& ref, Scope& scope, std::string& out) {
     switch (ref.kind) {
         case TableRef::Kind::Table: {
             Source source;
-            source.name = ref.alias.empty() ? ref.table.name() : ref.alias;
+            source.name = ref.alias.empty() ? std::string_view(ref.table.name()) : std::string_view(ref.alias);
             source.table = ref.table.name();
-            std::string alias = aliasFor(ref);
-            source.printed = quote(alias.empty() ? ref.table.name() : alias);
-            std::string text = systemTable(ref.table, source);
-            if (text.empty()) {
+            const std::string_view alias = aliasFor(ref);
+            source.printed = quote(alias.empty() ? std::string_view(ref.table.name()) : alias);
+            const std::string system = systemTable(ref.table, source);
+            if (system.empty()) {
                 if (const CatalogTable* found = table(ref.table)) {
-                    source.known = true;
+                    source.readColumnsOf(*found);
                     if (found->temporary) touchedTemporary_ = true;
-                    source.columns.reserve(found->columns.size());
-                    for (const CatalogColumn& c : found->columns) {
-                        source.columns.push_back(OutputColumn{c.name, c.type, found->name});
-                    }
                 }
                 auto replaced = sourceOverrides_.find(&ref);
-                text = replaced != sourceOverrides_.end() ? replaced->second : objectName(ref.table);
-                if (!alias.empty()) text += " AS " + quote(alias);
+                if (replaced != sourceOverrides_.end()) {
+                    out += replaced->second;
+                } else {
+                    out += objectName(ref.table);
+                }
+                if (!alias.empty()) {
+                    out += " AS ";
+                    quoteInto(out, alias);
+                }
             } else {
-                text += " AS " + quote(alias.empty() ? ref.table.name() : alias);
+                out.append(system).append(" AS ").append(source.printed);
             }
             scope.sources.push_back(std::move(source));
-            return text;
+            return;
         }
         case TableRef::Kind::Derived: {
             QueryText inner = query(*ref.query, scope.outer);
@@ -704,26 +762,27 @@ std::string Printer::tableRef(const TableRef& ref, Scope& scope) {
             source.name = ref.alias;
             source.printed = quote(ref.alias);
             source.known = true;
-            source.columns = inner.columns;
+            source.columns = std::move(inner.columns);
+            out.append("(").append(inner.sql).append(") AS ").append(source.printed);
             scope.sources.push_back(std::move(source));
-            return "(" + inner.sql + ") AS " + quote(ref.alias);
+            return;
         }
         case TableRef::Kind::Join: {
-            std::string left = tableRef(*ref.left, scope);
-            std::string right = tableRef(*ref.right, scope);
+            tableRef(*ref.left, scope, out);
             static constexpr const char* kJoins[] = {" INNER JOIN ", " LEFT JOIN ", " RIGHT JOIN ", " FULL JOIN ",
                                                      " CROSS JOIN "};
-            std::string text = left + kJoins[static_cast<int>(ref.join)] + right;
-            if (ref.on) text += " ON " + expression(*ref.on, scope).sql;
-            return text;
+            out += kJoins[static_cast<int>(ref.join)];
+            tableRef(*ref.right, scope, out);
+            if (ref.on) out.append(" ON ").append(expression(*ref.on, scope).sql);
+            return;
         }
     }
-    return {};
 }
 
-std::string Printer::aliasFor(const TableRef& ref) const {
+std::string_view Printer::aliasFor(const TableRef& ref) const {
+    if (aliasOverrides_.empty()) return ref.alias;
     auto found = aliasOverrides_.find(&ref);
-    return found != aliasOverrides_.end() ? found->second : ref.alias;
+    return found != aliasOverrides_.end() ? std::string_view(found->second) : std::string_view(ref.alias);
 }
 
 bool Printer::expandStar(const Expr& star, const Scope& scope, std::vector<Typed>& items,
@@ -741,9 +800,12 @@ bool Printer::expandStar(const Expr& star, const Scope& scope, std::vector<Typed
             names.assign(1, "*");
             return false;
         }
-        for (const OutputColumn& c : source.columns) {
-            items.push_back(Typed{source.printed + "." + quote(c.name), c.type, c.baseTable, c.name});
-            names.push_back(c.name);
+        for (std::size_t i = 0, count = source.columnCount(); i < count; ++i) {
+            const SourceColumn c = source.columnAt(i);
+            std::string sql = source.printed + ".";
+            quoteInto(sql, c.name);
+            items.push_back(Typed{std::move(sql), c.type, c.baseTable, c.name});
+            names.emplace_back(c.name);
         }
         if (!qualifier.empty()) break;
     }
@@ -836,36 +898,39 @@ void Printer::printSelectInto(const Query& q, Translation& out) {
     if (!empty) out.steps.push_back(Step{"INSERT INTO " + objectName(into) + " (" + names + ") " + text.sql, false, {}});
 }
 
-std::vector<CatalogColumn> Printer::insertColumns(const Statement& insert) const {
+std::vector<Printer::InsertColumn> Printer::insertColumns(const Statement& insert) const {
     const CatalogTable* target = table(insert.target);
-    std::vector<CatalogColumn> columns;
+    std::vector<InsertColumn> columns;
     if (insert.columns.empty()) {
         if (!target) unsupported("INSERT without a column list into " + insert.target.text() + ", which does not exist",
                                  insert.target.position);
-        return target->columns;
+        columns.reserve(target->columns.size());
+        for (const CatalogColumn& c : target->columns) columns.push_back(InsertColumn{c.name, c.type});
+        return columns;
     }
+    columns.reserve(insert.columns.size());
     for (const std::string& name : insert.columns) {
-        CatalogColumn column;
-        column.name = name;
+        InsertColumn column{name, {}};
         if (target) {
             for (const CatalogColumn& c : target->columns) {
                 if (equalsIgnoreCase(c.name, name)) column.type = c.type;  // all an INSERT reads of it
             }
         }
-        columns.push_back(std::move(column));
+        columns.push_back(column);
     }
     return columns;
 }
 
 void Printer::printInsert(const Statement& insert, Translation& out) {
-    std::vector<CatalogColumn> columns = insertColumns(insert);
+    const std::vector<InsertColumn> columns = insertColumns(insert);
     std::vector<SqlType> targets;
     std::string text = "INSERT INTO " + objectName(insert.target);
     if (!insert.defaultValues) {
+        targets.reserve(columns.size());
         text += " (";
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (i) text += ", ";
-            text += quote(columns[i].name);
+            quoteInto(text, columns[i].name);
             targets.push_back(columns[i].type);
         }
         text += ")";
@@ -964,7 +1029,8 @@ Printer::SystemTable Printer::systemTableSource(const ObjectName& name, Source& 
     const SqlType sysname = SqlType::text(TypeKind::NVarChar, 128);
     const SqlType kind = SqlType::text(TypeKind::Char, 2);
     source.known = true;
-    source.table.clear();
+    source.table = {};
+    source.stored = nullptr;
     if (objects) {
         source.columns = {{"id", id, {}}, {"name", sysname, {}}, {"xtype", kind, {}}, {"type", kind, {}}};
         return SystemTable::Objects;
@@ -1023,25 +1089,31 @@ void Printer::printSimpleDdl(const Statement& statement, Translation& out) {
 
 const TableRef* Printer::findTarget(const Statement& statement) const {
     const std::string& target = statement.target.name();
-    std::vector<const TableRef*> tables;
-    std::function<void(const TableRef&)> walk = [&](const TableRef& ref) {
-        if (ref.kind == TableRef::Kind::Table) tables.push_back(&ref);
-        if (ref.kind == TableRef::Kind::Join) {
-            walk(*ref.left);
-            walk(*ref.right);
+    // Each table of the FROM clause, joins read left to right, until `visit` returns true.
+    const auto eachTable = [&statement](const auto& visit) {
+        const auto walk = [&visit](const auto& self, const TableRef& ref) -> bool {
+            if (ref.kind == TableRef::Kind::Table) return visit(ref);
+            return ref.kind == TableRef::Kind::Join && (self(self, *ref.left) || self(self, *ref.right));
+        };
+        for (const TableRefPtr& ref : statement.from) {
+            if (walk(walk, *ref)) return;
         }
     };
-    for (const TableRefPtr& ref : statement.from) walk(*ref);
-    for (const TableRef* ref : tables) {
-        if (!ref->alias.empty() && equalsIgnoreCase(ref->alias, target)) return ref;
-    }
+    const TableRef* byAlias = nullptr;
+    eachTable([&](const TableRef& ref) {
+        if (ref.alias.empty() || !equalsIgnoreCase(ref.alias, target)) return false;
+        byAlias = &ref;
+        return true;
+    });
+    if (byAlias) return byAlias;
     const TableRef* byName = nullptr;
-    for (const TableRef* ref : tables) {
-        if (equalsIgnoreCase(ref->table.name(), target)) {
+    eachTable([&](const TableRef& ref) {
+        if (equalsIgnoreCase(ref.table.name(), target)) {
             if (byName) unsupported("target " + target + " named twice in FROM", statement.target.position);
-            byName = ref;
+            byName = &ref;
         }
-    }
+        return false;
+    });
     return byName;
 }
 
@@ -1049,10 +1121,7 @@ Printer::Source Printer::targetSource(const ObjectName& target) const {
     Source source;
     source.name = source.table = target.name();
     source.printed = objectName(target);
-    if (const CatalogTable* found = table(target)) {
-        source.known = true;
-        for (const CatalogColumn& c : found->columns) source.columns.push_back(OutputColumn{c.name, c.type, found->name});
-    }
+    if (const CatalogTable* found = table(target)) source.readColumnsOf(*found);
     return source;
 }
 
@@ -1060,10 +1129,10 @@ std::string printForSqlServer(const Script& script, const Statement& statement) 
     return script.text.substr(statement.position.offset, statement.endOffset - statement.position.offset);
 }
 
-std::string Printer::updateSetFromWhere(const Statement& update, const std::string& tableName, const Scope& scope,
-                                        const std::string& from, const std::string& join) {
+void Printer::appendSetFromWhere(std::string& text, const Statement& update, const std::string& tableName, const Scope& scope,
+                                 const std::string& from, const std::string& join) {
     const CatalogTable* target = catalog_.find(tableName);
-    std::string text = " SET ";
+    text += " SET ";
     for (std::size_t i = 0; i < update.assignments.size(); ++i) {
         const Assignment& a = update.assignments[i];
         const std::string& column = a.column.back();
@@ -1073,16 +1142,18 @@ std::string Printer::updateSetFromWhere(const Statement& update, const std::stri
                 if (equalsIgnoreCase(c.name, column)) type = c.type;
             }
         }
-        text += (i ? ", " : "") + quote(column) + " = " + assign(expression(*a.value, scope), type);
+        if (i) text += ", ";
+        quoteInto(text, column);
+        text.append(" = ").append(assign(expression(*a.value, scope), type));
     }
     text += from;
     std::string where = update.where ? expression(*update.where, scope).sql : std::string();
     if (!join.empty()) {
-        text += " WHERE " + join + (where.empty() ? "" : " AND (" + where + ")");
+        text.append(" WHERE ").append(join);
+        if (!where.empty()) text.append(" AND (").append(where).append(")");
     } else if (!where.empty()) {
-        text += " WHERE " + where;
+        text.append(" WHERE ").append(where);
     }
-    return text;
 }
 
 void Printer::printDeleteByRowId(const Statement& remove, Translation& out, const std::string& rowId) {

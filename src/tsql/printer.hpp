@@ -48,6 +48,8 @@ class Catalog {
 public:
     virtual ~Catalog() = default;
     // Names compare without regard to case; temporary tables hide permanent ones of the same name.
+    // A table found stays in place until the catalog forgets what it read (never while a statement
+    // is printed): the printer reads its columns where they are.
     virtual const CatalogTable* find(std::string_view name) = 0;
 };
 
@@ -68,6 +70,18 @@ struct Translation {
     bool atomic = false;  // the steps change the schema and data together: all or none
 };
 
+// The pieces of a printed text joined with one allocation.
+template <class... Pieces>
+std::string concat(const Pieces&... pieces) {
+    std::string out;
+    out.reserve((std::string_view(pieces).size() + ...));
+    (out.append(std::string_view(pieces)), ...);
+    return out;
+}
+
+// "name" with its double quotes doubled, appended to `out`; `folded`: in lower case.
+void appendQuotedName(std::string& out, std::string_view name, bool folded);
+
 class Printer {
 public:
     explicit Printer(Catalog& catalog) : catalog_(catalog) {}
@@ -81,12 +95,34 @@ public:
     virtual std::string_view engine() const = 0;
 
 protected:
+    // A column of a source as a name or a * finds it.
+    struct SourceColumn {
+        std::string_view name;
+        const SqlType& type;
+        std::string_view baseTable;
+    };
+    // A table, view or derived table a query reads. Its names belong to the syntax tree and a
+    // catalog table's columns to the catalog, both of which outlive the statement's printing.
     struct Source {
-        std::string name;         // how the query refers to it: alias, or the table's own name
-        std::string table;        // the table or view it reads, empty for a derived table
+        std::string_view name;    // how the query refers to it: alias, or the table's own name
+        std::string_view table;   // the table or view it reads, empty for a derived table
         std::string printed;      // how the printer refers to it in the engine's text
         bool known = false;       // columns known (a table in the catalog, or a derived table)
-        std::vector<OutputColumn> columns;
+        const CatalogTable* stored = nullptr;  // a catalog table, whose columns these are
+        std::vector<OutputColumn> columns;     // the columns of any other known source
+
+        std::size_t columnCount() const { return stored ? stored->columns.size() : columns.size(); }
+        SourceColumn columnAt(std::size_t i) const {
+            if (stored) return {stored->columns[i].name, stored->columns[i].type, stored->name};
+            return {columns[i].name, columns[i].type, columns[i].baseTable};
+        }
+        // The column of that name (without regard to case); nullopt when it has none.
+        std::optional<SourceColumn> find(std::string_view column) const;
+        // The source reads a catalog table's columns.
+        void readColumnsOf(const CatalogTable& found) {
+            known = true;
+            stored = &found;
+        }
     };
     struct Scope {
         std::vector<Source> sources;
@@ -99,14 +135,16 @@ protected:
     };
 
     // ---- what an engine decides ----
-    virtual std::string quote(std::string_view name) const;
+    // The name as the engine's text spells it, appended to `out`.
+    virtual void quoteInto(std::string& out, std::string_view name) const { appendQuotedName(out, name, false); }
+    std::string quote(std::string_view name) const;
     // The text of a value compared as the server compares text (without regard to case and trailing blanks).
     virtual std::string collate(const std::string& sql) const = 0;
     // A text value as it enters a comparison, a grouping or a DISTINCT: an engine whose collation
     // already ignores trailing blanks gives it as it is; another gives it without them.
     virtual std::string withoutTrailingBlanks(const Typed& value) const { return value.sql; }
     // left op right for two text values (op one of = <> < > <= >=), as the server compares them.
-    virtual std::string textComparison(const std::string& op, const Typed& left, const Typed& right) const;
+    virtual std::string textComparison(std::string_view op, const Typed& left, const Typed& right) const;
     // The query of `x IN (query)` for a text x: its one column as it enters a comparison.
     virtual std::string comparedQuery(const std::string& query) const { return query; }
     // a op b for numbers, op one of + - * / %, computed as the typing decided.
@@ -170,7 +208,7 @@ protected:
 
     [[noreturn]] void unsupported(std::string_view construct, const Position& position) const;
     // The alias a table reference prints with: its own, or one the engine's printer gave it.
-    std::string aliasFor(const TableRef& ref) const;
+    std::string_view aliasFor(const TableRef& ref) const;
     std::string createTable(const ObjectName& name) const;  // "CREATE TABLE x" or "CREATE TEMP TABLE x"
     // Which of the server's system tables a name is (tempdb's when `temporary`); for one of them
     // the source is set to its columns as the server types them.
@@ -194,10 +232,10 @@ protected:
     const TableRef* findTarget(const Statement& statement) const;
     // The target of UPDATE or DELETE as a source of names, with its columns from the catalog.
     Source targetSource(const ObjectName& target) const;
-    // " SET ..." + from + " WHERE ..." of an UPDATE of tableName: each value assigned as its
+    // " SET ..." + from + " WHERE ..." of an UPDATE of tableName, appended to `text`: each value assigned as its
     // column's type; `join` (matching the target's copy in FROM) goes before the statement's own WHERE.
-    std::string updateSetFromWhere(const Statement& update, const std::string& tableName, const Scope& scope,
-                                   const std::string& from, const std::string& join);
+    void appendSetFromWhere(std::string& text, const Statement& update, const std::string& tableName, const Scope& scope,
+                            const std::string& from, const std::string& join);
     // DELETE [TOP] ... [FROM ...]: rows picked by the engine's row identity (`rowId`, a quoted
     // column name such as SQLite's rowid), so joins and TOP work where DELETE has neither.
     void printDeleteByRowId(const Statement& remove, Translation& out, const std::string& rowId);
@@ -206,13 +244,19 @@ protected:
     Typed expression(const Expr& expr, const Scope& scope);
     QueryText query(const Query& q, const Scope* outer, const std::vector<SqlType>* targets = nullptr);
     std::string tableSources(const std::vector<TableRefPtr>& from, Scope& scope);
+    // " FROM " and the table sources; empty for none.
+    std::string fromClause(const std::vector<TableRefPtr>& from, Scope& scope);
     std::string objectName(const ObjectName& name) const;  // the engine's name of a table
     const CatalogTable* table(const ObjectName& name) const;
     // The value stored into a column of the given type: converted when the server would convert.
     std::string assign(const Typed& value, const SqlType& target);
     // The columns of an INSERT: its list (each name as written, with its type), or every column of the
     // table in order.
-    std::vector<CatalogColumn> insertColumns(const Statement& insert) const;
+    struct InsertColumn {
+        std::string_view name;  // the statement's or the catalog's
+        SqlType type;
+    };
+    std::vector<InsertColumn> insertColumns(const Statement& insert) const;
     static bool isTemporaryName(std::string_view name) { return !name.empty() && name[0] == '#'; }
 
     Catalog& catalog_;
@@ -230,7 +274,7 @@ private:
     enum class SetRows { All, Distinct, Matched };
     Typed column(const Expr& expr, const Scope& scope);
     Typed binaryExpression(const Expr& expr, const Scope& scope);
-    Typed comparison(const std::string& op, Typed left, Typed right);
+    Typed comparison(std::string_view op, Typed left, Typed right);
     Typed caseExpression(const Expr& expr, const Scope& scope);
     // CONVERT(type, value, style), its style an expression (functions.hpp).
     Typed styledConversion(const Expr& cast, const Scope& scope);
@@ -244,7 +288,8 @@ private:
     // gives a CHAR(n) column: blank-padded to the column's length, where the match dropped the
     // item's blanks (`trimmed`) or its own type is shorter.
     std::string returnedPadded(const std::string& matched, const SqlType& own, const SqlType& column, bool trimmed);
-    std::string tableRef(const TableRef& ref, Scope& scope);
+    void appendTableSources(std::string& out, const std::vector<TableRefPtr>& from, Scope& scope);
+    void tableRef(const TableRef& ref, Scope& scope, std::string& out);
     // False when a source's columns are unknown: the * is then printed as it stands.
     bool expandStar(const Expr& star, const Scope& scope, std::vector<Typed>& items, std::vector<std::string>& names);
     // values: the printed select items of a single select (empty for a UNION), whose text a key

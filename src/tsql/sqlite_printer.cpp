@@ -27,7 +27,7 @@ std::string joinArgs(const std::vector<Typed>& args, std::size_t from = 0) {
 }
 
 // The value converted to the type, and checked against its range, by the adapter's tsql_cast.
-std::string castTo(const std::string& sql, const SqlType& type) { return "tsql_cast(" + sql + ", " + quoteString(type.text()) + ")"; }
+std::string castTo(const std::string& sql, const SqlType& type) { return concat("tsql_cast(", sql, ", ", quoteString(type.text()), ")"); }
 
 using Call = FunctionCall<SqlitePrinter>;
 using FunctionRule = FunctionSpelling<Call>;
@@ -47,7 +47,7 @@ struct SqliteFunctions {
 namespace {
 
 std::string isNull(const Call& c) {
-    return "IFNULL(" + c.args[0].sql + ", " + SqliteFunctions::isNullFallback(c, c.args[0], c.args[1]) + ")";
+    return concat("IFNULL(", c.args[0].sql, ", ", SqliteFunctions::isNullFallback(c, c.args[0], c.args[1]), ")");
 }
 
 std::string coalesce(const Call& c) { return "COALESCE(" + joinArgs(c.args) + ")"; }
@@ -99,16 +99,16 @@ std::string day(const Call& c) { return datePart(c, "%d"); }
 std::string sum(const Call& c) {
     if (c.result.isInteger() || c.result.kind == TypeKind::Money) {
         // Summed exactly, then checked against the result's range as the server does.
-        return castTo("tsql_sum(" + c.aggregateArgument() + ")", c.result);
+        return castTo(c.aggregate("tsql_sum(", ")"), c.result);
     }
     // Decimals and values of unknown type are summed exactly.
-    return (c.result.isApproximate() ? "SUM(" : "tsql_sum(") + c.aggregateArgument() + ")";
+    return c.aggregate(c.result.isApproximate() ? "SUM(" : "tsql_sum(", ")");
 }
 
 std::string avg(const Call& c) {
-    if (c.result.isApproximate()) return "AVG(" + c.aggregateArgument() + ")";
-    if (c.result.isInteger()) return "tsql_avg(" + c.aggregateArgument() + ", -1)";  // cut toward zero
-    return "tsql_avg(" + c.aggregateArgument() + ", " + std::to_string(exactScale(c.result)) + ")";
+    if (c.result.isApproximate()) return c.aggregate("AVG(", ")");
+    if (c.result.isInteger()) return c.aggregate("tsql_avg(", ", -1)");  // cut toward zero
+    return c.aggregate("tsql_avg(", ", " + std::to_string(exactScale(c.result)) + ")");
 }
 
 std::string minMax(const Call& c, const char* name) {
@@ -174,8 +174,32 @@ constexpr std::array kFunctions = {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The value's text compared by the collation "tsql", appended to `out`.
+void appendCollated(std::string& out, const std::string& sql) {
+    const bool bare = isSimpleTerm(sql) || isStringLiteral(sql);
+    out.reserve(out.size() + sql.size() + std::string_view(kCollation).size() + 2);
+    if (!bare) out += '(';
+    out += sql;
+    if (!bare) out += ')';
+    out += kCollation;
+}
+
+}  // namespace
+
 std::string SqlitePrinter::collate(const std::string& sql) const {
-    return (isSimpleTerm(sql) || isStringLiteral(sql) ? sql : "(" + sql + ")") + kCollation;
+    std::string out;
+    appendCollated(out, sql);
+    return out;
+}
+
+std::string SqlitePrinter::textComparison(std::string_view op, const Typed& left, const Typed& right) const {
+    std::string text;
+    text.reserve(left.sql.size() + op.size() + right.sql.size() + std::string_view(kCollation).size() + 4);
+    text.append(left.sql).append(" ").append(op).append(" ");
+    appendCollated(text, right.sql);
+    return text;
 }
 
 std::string SqlitePrinter::setOperand(const Typed& value) const { return collate("rtrim(" + value.sql + ")"); }
@@ -186,8 +210,8 @@ std::string SqlitePrinter::padded(const Typed& value) {
 }
 
 std::string SqlitePrinter::arithmetic(char op, const Typed& a, const Typed& b, const ArithmeticTyping& typing) {
-    const std::string args = a.sql + ", " + b.sql;
-    const std::string plain = "(" + a.sql + " " + op + " " + b.sql + ")";
+    const std::string args = concat(a.sql, ", ", b.sql);
+    const auto plain = [&] { return concat("(", a.sql, " ", std::string_view(&op, 1), " ", b.sql, ")"); };
     switch (typing.kind) {
         case Arithmetic::Runtime:  // the adapter's functions look at the values
             switch (op) {
@@ -195,19 +219,19 @@ std::string SqlitePrinter::arithmetic(char op, const Typed& a, const Typed& b, c
                 case '-': return "tsql_sub(" + args + ", -1)";
                 case '*': return "tsql_mul(" + args + ", -1)";
                 case '/': return "tsql_div(" + args + ", -1)";
-                default: return plain;
+                default: return plain();
             }
-        case Arithmetic::Approximate: return op == '/' ? "tsql_fdiv(" + args + ")" : plain;
+        case Arithmetic::Approximate: return op == '/' ? "tsql_fdiv(" + args + ")" : plain();
         case Arithmetic::Integer:
             if (op == '/') return "tsql_idiv(" + args + ")";
             if (op == '%') return "tsql_imod(" + args + ")";
             // SQLite computes in 64 bits (and past them in floating point): the range check is the adapter's.
-            return castTo(plain, typing.result);
+            return castTo(plain(), typing.result);
         case Arithmetic::Money:
         case Arithmetic::Decimal: break;
     }
     const char* name = op == '+' ? "tsql_add(" : op == '-' ? "tsql_sub(" : op == '*' ? "tsql_mul(" : op == '/' ? "tsql_div(" : "tsql_mod(";
-    const std::string exact = name + args + ", " + std::to_string(exactScale(typing.result)) + ")";
+    const std::string exact = concat(name, args, ", ", std::to_string(exactScale(typing.result)), ")");
     return typing.kind == Arithmetic::Money ? "tsql_cast(" + exact + ", 'MONEY')" : exact;
 }
 
@@ -258,8 +282,7 @@ std::string SqlitePrinter::convert(const Typed& value, const SqlType& to, bool a
         }
         if (to.kind == TypeKind::DateTime && from.isText()) return dateTime(value);
     }
-    std::string call = assignment ? "tsql_assign(" : "tsql_cast(";
-    call += value.sql + ", " + quoteString(to.text());
+    std::string call = concat(assignment ? "tsql_assign(" : "tsql_cast(", value.sql, ", ", quoteString(to.text()));
     if (to.isText() && (from.kind == TypeKind::Decimal || from.kind == TypeKind::Money || from.kind == TypeKind::SmallMoney)) {
         call += ", " + std::to_string(exactScale(from));
     }
@@ -322,14 +345,19 @@ void SqlitePrinter::printUpdate(const Statement& update, Translation& out) {
         }
         // SQLite reads the FROM clause of an UPDATE as a subquery, where a table's rowid is out of
         // reach; the copy of the target brings its rowid along as a column.
-        sourceOverrides_[ref] = "(SELECT \"rowid\" AS \"tsql_rowid\", * FROM " + quote(tableName) + ")";
-        from = " FROM " + tableSources(update.from, scope);
-        join = quote(alias) + ".\"tsql_rowid\" = " + quote(tableName) + ".\"rowid\"";
+        sourceOverrides_[ref] = concat("(SELECT \"rowid\" AS \"tsql_rowid\", * FROM ", quote(tableName), ")");
+        from = fromClause(update.from, scope);
+        quoteInto(join, alias);
+        join += ".\"tsql_rowid\" = ";
+        quoteInto(join, tableName);
+        join += ".\"rowid\"";
     } else {
         scope.sources.push_back(targetSource(update.target));
-        from = " FROM " + tableSources(update.from, scope);
+        from = fromClause(update.from, scope);
     }
-    std::string text = "UPDATE " + quote(tableName) + updateSetFromWhere(update, tableName, scope, from, join);
+    std::string text = "UPDATE ";
+    quoteInto(text, tableName);
+    appendSetFromWhere(text, update, tableName, scope, from, join);
     out.steps.push_back(Step{std::move(text), false, {}});
 }
 

@@ -133,7 +133,7 @@ std::string SqlType::text() const {
         case TypeKind::Int: return "INT";
         case TypeKind::BigInt: return "BIGINT";
         case TypeKind::Decimal:
-            return (name.empty() ? std::string("NUMERIC") : upper(name)) + "(" + std::to_string(precision) + "," +
+            return std::string(name.empty() ? "NUMERIC" : name) + "(" + std::to_string(precision) + "," +
                    std::to_string(scale) + ")";
         case TypeKind::SmallMoney: return "SMALLMONEY";
         case TypeKind::Money: return "MONEY";
@@ -167,7 +167,7 @@ std::optional<SqlType> typeFromName(std::string_view name, int argCount, int arg
             if (type.precision < 1 || type.precision > 38 || type.scale < 0 || type.scale > type.precision) {
                 return std::nullopt;
             }
-            type.name = upper(name) == "DECIMAL" ? "DECIMAL" : "NUMERIC";
+            type.name = equalsIgnoreCase(name, "DECIMAL") ? "DECIMAL" : "NUMERIC";
             break;
         case TypeKind::Char:
         case TypeKind::VarChar:

@@ -29,7 +29,9 @@ struct SqlType {
     int length = 0;      // characters of a text type, bytes of a binary one; -1 for MAX
     int precision = 0;   // Decimal only
     int scale = 0;       // Decimal only
-    std::string name;    // the name as declared (NUMERIC, DECIMAL, INTEGER), for keeping DDL verbatim
+    // The name as declared where it differs among names of one type (NUMERIC or DECIMAL), for
+    // keeping DDL verbatim; static text, so that a type is a small value copied freely.
+    std::string_view name;
 
     static SqlType of(TypeKind kind) { return SqlType{kind, 0, 0, 0, {}}; }
     static SqlType decimal(int precision, int scale) { return SqlType{TypeKind::Decimal, 0, precision, scale, {}}; }

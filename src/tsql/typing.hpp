@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tsql/ast.hpp"
@@ -15,13 +16,14 @@
 
 namespace vamrules::tsql {
 
-// A printed expression: its text and its T-SQL type.
+// A printed expression: its text and its T-SQL type. The names it refers to belong to the
+// catalog, the syntax tree or the query's sources, which outlive the printing of the statement.
 struct Typed {
     std::string sql;
     SqlType type;
-    std::string baseTable;  // set for a plain column of a table
-    std::string column;     // set for a plain column: its name
-    bool constant = false;  // a literal, which a printer may convert while printing
+    std::string_view baseTable;  // set for a plain column of a table
+    std::string_view column;     // set for a plain column: its name
+    bool constant = false;       // a literal, which a printer may convert while printing
 };
 
 // The type of a text literal: VARCHAR or NVARCHAR of its length as the server counts it.
@@ -107,6 +109,11 @@ struct FunctionSignature {
     int minArgs, maxArgs;
     SqlType (*result)(const std::vector<Typed>& args);
 };
+// Two upper-case function names are the same; the first letter and the length decide most
+// comparisons of a look-up without comparing the rest.
+inline bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
+}
 // The function of that upper-case name; null for one the adapter does not translate.
 const FunctionSignature* findFunction(std::string_view upperName);
 
