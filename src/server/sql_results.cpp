@@ -2,7 +2,7 @@
 #include "server/sql_results.hpp"
 
 #include "server/report_json.hpp"
-#include "tsql/parser.hpp"
+#include "tsql/shape_split.hpp"
 #include "vamrules/json.hpp"
 
 namespace vamrules::server {
@@ -15,7 +15,7 @@ struct StatementText {
 
 std::vector<StatementText> splitStatements(std::string_view text) {
     std::vector<StatementText> statements;
-    for (const tsql::StatementSpan& span : tsql::splitStatements(text)) {
+    for (const tsql::StatementSpan& span : tsql::splitStatementsByShape(text)) {
         statements.push_back({span.kind, text.substr(span.begin, span.end - span.begin)});
     }
     return statements;

@@ -1,0 +1,268 @@
+// Statement spans by shape; see shape_split.hpp.
+#include "tsql/shape_split.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <unordered_map>
+
+#include "tsql/lexer.hpp"
+#include "vamrules/error.hpp"
+
+namespace vamrules::tsql {
+namespace {
+
+using TokenId = std::uint32_t;
+constexpr TokenId kEndId = 0;
+constexpr TokenId kSemicolonId = 1;
+
+struct Lexed {
+    std::size_t begin = 0, end = 0;  // byte offsets of the token
+    TokenId id = kEndId;
+};
+
+// A literal as the grammar may tell it from another: its kind, and for a number the form of its
+// spelling with every run of digits as one 'd', and for a whole number whether it fits an int or a
+// bigint (a type's length and an IDENTITY seed are read as such).
+void SpellLiteralClass(const Token& token, std::string& spelled) {
+    spelled.assign(1, static_cast<char>('0' + static_cast<int>(token.kind)));
+    if (token.kind != TokenKind::Number) {
+        spelled += token.text.empty() ? 'e' : 't';
+        return;
+    }
+    const std::string& number = token.text;
+    if (std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const std::size_t first = std::min(number.find_first_not_of('0'), number.size());
+        const std::string_view digits = std::string_view(number).substr(first);
+        const auto fits = [&](std::string_view max) {
+            return digits.size() < max.size() || (digits.size() == max.size() && digits <= max);
+        };
+        spelled += fits("2147483647") ? 'i' : fits("9223372036854775807") ? 'l' : 'n';
+        return;
+    }
+    for (std::size_t i = 0; i < number.size(); ++i) {
+        const bool digit = number[i] >= '0' && number[i] <= '9';
+        if (!digit) spelled += number[i];
+        else if (i == 0 || number[i - 1] < '0' || number[i - 1] > '9') spelled += 'd';
+    }
+}
+
+// The text's tokens, lexed once as they are asked for, each known by an id of its spelling (or its
+// literal's class). Tokens before the oldest one still wanted are let go.
+class Tokens {
+public:
+    explicit Tokens(std::string_view text) : text_(text), lexer_(Lexer::forLiterals(text)) {
+        ids_.emplace(std::string_view(";"), kSemicolonId);
+    }
+
+    // The token at `index` (counted from the text's first); the End token (id kEndId, at the text's
+    // end) for any index past the last. Throws the lexer's error.
+    const Lexed& at(std::size_t index) {
+        while (index >= first_ + tokens_.size() && !ended_) read();
+        if (index >= first_ + tokens_.size()) return end_;
+        return tokens_[index - first_];
+    }
+
+    // Tokens before `index` are not asked for again.
+    void release(std::size_t index) {
+        if (index - first_ < 4096 || index > first_ + tokens_.size()) return;
+        tokens_.erase(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(index - first_));
+        first_ = index;
+    }
+
+private:
+    void read() {
+        if (!lexer_.next(token_)) {
+            ended_ = true;
+            end_ = {text_.size(), text_.size(), kEndId};
+            return;
+        }
+        const bool literal = token_.kind == TokenKind::Number || token_.kind == TokenKind::String || token_.kind == TokenKind::NString;
+        std::string_view spelled = text_.substr(token_.position.offset, token_.endOffset - token_.position.offset);
+        if (literal) {
+            SpellLiteralClass(token_, class_);
+            spelled = class_;
+        }
+        auto found = ids_.find(spelled);
+        if (found == ids_.end()) {
+            if (literal) spelled = classes_.emplace_back(class_);
+            found = ids_.emplace(spelled, static_cast<TokenId>(ids_.size() + 2)).first;
+        }
+        tokens_.push_back({token_.position.offset, token_.endOffset, found->second});
+    }
+
+    std::string_view text_;
+    Lexer lexer_;
+    Token token_;
+    bool ended_ = false;
+    Lexed end_;
+    std::vector<Lexed> tokens_;
+    std::size_t first_ = 0;  // the index of tokens_[0]
+    // Literal classes are spelled apart from the text; a deque keeps the views into them valid.
+    // Their letters start with a kind's digit, which no spelled token does, so the two never meet.
+    std::deque<std::string> classes_;
+    std::string class_;  // the literal class being spelled
+    std::unordered_map<std::string_view, TokenId> ids_;
+};
+
+// A statement's token count, then the ids of its tokens and of the look-ahead after it.
+using ShapeKey = std::vector<TokenId>;
+
+struct ShapeKeyHash {
+    std::size_t operator()(const ShapeKey& key) const {
+        return std::hash<std::string_view>{}(
+            std::string_view(reinterpret_cast<const char*>(key.data()), key.size() * sizeof(TokenId)));
+    }
+};
+
+class ShapeSplitter {
+public:
+    explicit ShapeSplitter(std::string_view text) : text_(text), tokens_(text) {}
+
+    std::vector<StatementSpan> run() {
+        std::size_t at = 0;
+        for (;;) {
+            while (tokens_.at(at).id == kSemicolonId) ++at;
+            if (tokens_.at(at).id == kEndId) break;
+            tokens_.release(at);
+            if (!known(at)) at = parseStretch(at);
+            if (done_) break;
+        }
+        return std::move(spans_);
+    }
+
+private:
+    void makeKey(std::size_t at, std::size_t count) {
+        key_.clear();
+        key_.push_back(static_cast<TokenId>(count));
+        for (std::size_t i = at; i < at + count + kShapeLookahead; ++i) {
+            const TokenId id = tokens_.at(i).id;
+            key_.push_back(id);
+            if (id == kEndId) break;
+        }
+    }
+
+    // Takes the statement at token `at` when one with its tokens and look-ahead was parsed before.
+    bool known(std::size_t& at) {
+        for (const std::size_t count : counts_) {
+            makeKey(at, count);
+            const auto found = shapes_.find(key_);
+            if (found == shapes_.end()) continue;
+            spans_.push_back({found->second, tokens_.at(at).begin, tokens_.at(at + count - 1).end});
+            at += count;
+            ++taken_;
+            return true;
+        }
+        return false;
+    }
+
+    // Parses the text from the statement at token `at` on, a stretch at a time (longer each time one
+    // yields no span it can vouch for), keeps the spans it vouches for and learns their shapes.
+    // Returns the token after the last span kept. Throws when the rest of the text does not parse.
+    std::size_t parseStretch(std::size_t at) {
+        const std::size_t begin = tokens_.at(at).begin;
+        if (learnt_ >= kTrial && taken_ < learnt_) return parseRest(at);  // few statements alike
+        for (std::size_t length = 256;; length *= 2) {
+            const bool rest = tokens_.at(at + length).id == kEndId;
+            const std::size_t cut = rest ? at + length : cutBefore(at + length / 2, at + length);
+            const std::size_t end = rest ? text_.size() : tokens_.at(cut).begin;
+            std::vector<StatementSpan> stretch;
+            try {
+                stretch = splitStatements(text_.substr(begin, end - begin));
+            } catch (const Error&) {
+                if (rest) throw;
+                continue;  // the cut fell inside a statement
+            }
+            std::size_t token = at;
+            std::size_t after = at;
+            for (const StatementSpan& span : stretch) {
+                const std::size_t first = tokenAt(token, begin + span.begin);
+                const std::size_t last = lastTokenAt(first, begin + span.end);
+                if (!rest && last + 1 + kShapeLookahead > cut) break;  // the cut may have decided it
+                learn(first, last + 1 - first, span.kind);
+                spans_.push_back({span.kind, begin + span.begin, begin + span.end});
+                token = after = last + 1;
+            }
+            if (after != at || rest) return after;
+        }
+    }
+
+    // A text whose statements are mostly unlike each other: the rest parsed in one go.
+    std::size_t parseRest(std::size_t at) {
+        const std::size_t begin = tokens_.at(at).begin;
+        for (const StatementSpan& span : splitStatements(text_.substr(begin)))
+            spans_.push_back({span.kind, begin + span.begin, begin + span.end});
+        done_ = true;
+        return at;
+    }
+
+    // Where to end a stretch of tokens (lo, hi]: before the last token in it that begins a line and
+    // may begin a statement, so that the stretch ends with a whole statement; else at hi.
+    std::size_t cutBefore(std::size_t lo, std::size_t hi) {
+        for (std::size_t i = hi; i > lo; --i) {
+            const Lexed& token = tokens_.at(i);
+            const std::string_view between = text_.substr(tokens_.at(i - 1).end, token.begin - tokens_.at(i - 1).end);
+            if (between.find('\n') != std::string_view::npos && beginsStatement(text_.substr(token.begin, token.end - token.begin)))
+                return i;
+        }
+        return hi;
+    }
+
+    static bool beginsStatement(std::string_view word) {
+        static constexpr std::string_view kWords[] = {"INSERT", "UPDATE", "DELETE", "SELECT", "IF",    "BEGIN",  "COMMIT",
+                                                      "ROLLBACK", "CREATE", "DROP", "ALTER", "TRUNCATE", "EXEC", "EXECUTE"};
+        return std::any_of(std::begin(kWords), std::end(kWords), [&](std::string_view w) { return equalsIgnoreCase(word, w); });
+    }
+
+    // The token that begins at `offset`, from token `from` on; the one that ends at `offset`.
+    std::size_t tokenAt(std::size_t from, std::size_t offset) {
+        while (tokens_.at(from).begin < offset && tokens_.at(from).id != kEndId) ++from;
+        if (tokens_.at(from).begin != offset) throw OffTokens();
+        return from;
+    }
+    std::size_t lastTokenAt(std::size_t from, std::size_t offset) {
+        while (tokens_.at(from).end < offset && tokens_.at(from).id != kEndId) ++from;
+        if (tokens_.at(from).end != offset) throw OffTokens();
+        return from;
+    }
+    // Never expected: the parser's spans begin and end on its lexer's tokens, which are these.
+    static Error OffTokens() { return Error(errc::kSyntax, "a statement's span is off its tokens", "vamrules.tsql"); }
+
+    void learn(std::size_t at, std::size_t count, StatementKind kind) {
+        makeKey(at, count);
+        shapes_.emplace(key_, kind);
+        ++learnt_;
+        if (std::find(counts_.begin(), counts_.end(), count) != counts_.end()) return;
+        if (counts_.size() == kCounts) counts_.pop_back();
+        counts_.insert(counts_.begin(), count);
+    }
+
+    std::string_view text_;
+    Tokens tokens_;
+    std::vector<StatementSpan> spans_;
+    std::unordered_map<ShapeKey, StatementKind, ShapeKeyHash> shapes_;
+    // The token counts of the statements learnt, the latest first (a few: each is a look-up).
+    static constexpr std::size_t kCounts = 8;
+    std::vector<std::size_t> counts_;
+    // After kTrial statements parsed, a text that took fewer known statements than it parsed is
+    // parsed in one go from there on.
+    static constexpr std::size_t kTrial = 64;
+    std::size_t learnt_ = 0, taken_ = 0;
+    bool done_ = false;  // the rest was parsed in one go
+    ShapeKey key_;
+};
+
+}  // namespace
+
+std::vector<StatementSpan> splitStatementsByShape(std::string_view text) {
+    try {
+        return ShapeSplitter(text).run();
+    } catch (const Error&) {
+        // A fault anywhere (or a span this check could not place) is told as the whole text's
+        // parse tells it: the first fault, with its line and column in the whole text.
+        return splitStatements(text);
+    }
+}
+
+}  // namespace vamrules::tsql

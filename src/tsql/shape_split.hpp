@@ -1,0 +1,32 @@
+// The whole-text check of a long text made of few kinds of statement (one INSERT text per host row):
+// the statements' spans and kinds exactly as splitStatements() gives them, and its errors, while the
+// grammar reads each distinct run of tokens only once.
+//
+// The parser starts every statement of a text afresh, and what it makes of one depends only on
+// that statement's tokens and on the few tokens after it that it looks at before it stops (its
+// look-ahead, at most kShapeLookahead tokens). The check lexes the whole text once and knows a
+// token by its spelling, and a literal by its kind and, for a number, the form of its spelling and
+// whether it is a whole number that fits an int or a bigint (the only use the grammar makes of a
+// literal's value). A statement whose tokens and look-ahead are known in that sense was parsed
+// before: its span is taken without parsing it again. The others are parsed, a stretch of the text
+// at a time, by splitStatements() itself; a span from a stretch counts only when the stretch goes
+// on for the look-ahead after it (or is the rest of the text). Any fault, of the lexer or of the
+// grammar, is reported by parsing the whole text, so the error is the one splitStatements() gives.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "tsql/parser.hpp"
+
+namespace vamrules::tsql {
+
+// Tokens past a statement's last one that the grammar may look at before it decides where the
+// statement ends (the parser's ring of tokens holds 16).
+inline constexpr std::size_t kShapeLookahead = 16;
+
+// The same spans, kinds and errors as splitStatements(text).
+std::vector<StatementSpan> splitStatementsByShape(std::string_view text);
+
+}  // namespace vamrules::tsql
