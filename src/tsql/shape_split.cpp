@@ -20,6 +20,8 @@ constexpr TokenId kSemicolonId = 1;
 struct Lexed {
     std::size_t begin = 0, end = 0;  // byte offsets of the token
     TokenId id = kEndId;
+    int line = 0, column = 0;
+    char literalMark = 0;  // a literal: the mark liftLiterals() spells it with; otherwise 0
 };
 
 // A literal as the grammar may tell it from another: its kind, and for a number the form of its
@@ -52,7 +54,7 @@ void SpellLiteralClass(const Token& token, std::string& spelled) {
 // literal's class). Tokens before the oldest one still wanted are let go.
 class Tokens {
 public:
-    explicit Tokens(std::string_view text) : text_(text), lexer_(Lexer::forLiterals(text)) {
+    Tokens(std::string_view text, std::vector<Token>& literals) : text_(text), lexer_(Lexer::forLiterals(text)), literals_(literals) {
         ids_.emplace(std::string_view(";"), kSemicolonId);
     }
 
@@ -89,7 +91,12 @@ private:
             if (literal) spelled = classes_.emplace_back(class_);
             found = ids_.emplace(spelled, static_cast<TokenId>(ids_.size() + 2)).first;
         }
-        tokens_.push_back({token_.position.offset, token_.endOffset, found->second});
+        const char mark = literal ? static_cast<char>('0' + static_cast<int>(token_.kind)) : '\0';
+        tokens_.push_back({token_.position.offset, token_.endOffset, found->second, token_.position.line, token_.position.column, mark});
+        if (literal) {
+            literals_.push_back(std::move(token_));
+            token_ = Token();
+        }
     }
 
     std::string_view text_;
@@ -104,6 +111,7 @@ private:
     std::deque<std::string> classes_;
     std::string class_;  // the literal class being spelled
     std::unordered_map<std::string_view, TokenId> ids_;
+    std::vector<Token>& literals_;  // every literal read, in order, for the statements' lifting
 };
 
 // A statement's token count, then the ids of its tokens and of the look-ahead after it.
@@ -118,9 +126,9 @@ struct ShapeKeyHash {
 
 class ShapeSplitter {
 public:
-    explicit ShapeSplitter(std::string_view text) : text_(text), tokens_(text) {}
+    ShapeSplitter(std::string_view text, CheckedText::Parts& parts) : text_(text), parts_(parts), tokens_(text, parts.literals) {}
 
-    std::vector<StatementSpan> run() {
+    void run() {
         std::size_t at = 0;
         for (;;) {
             while (tokens_.at(at).id == kSemicolonId) ++at;
@@ -129,7 +137,6 @@ public:
             if (!known(at)) at = parseStretch(at);
             if (done_) break;
         }
-        return std::move(spans_);
     }
 
 private:
@@ -149,7 +156,7 @@ private:
             makeKey(at, count);
             const auto found = shapes_.find(key_);
             if (found == shapes_.end()) continue;
-            spans_.push_back({found->second, tokens_.at(at).begin, tokens_.at(at + count - 1).end});
+            take(found->second.kind, at, count, found->second.shape);
             at += count;
             ++taken_;
             return true;
@@ -180,8 +187,7 @@ private:
                 const std::size_t first = tokenAt(token, begin + span.begin);
                 const std::size_t last = lastTokenAt(first, begin + span.end);
                 if (!rest && last + 1 + kShapeLookahead > cut) break;  // the cut may have decided it
-                learn(first, last + 1 - first, span.kind);
-                spans_.push_back({span.kind, begin + span.begin, begin + span.end});
+                take(span.kind, first, last + 1 - first, learn(first, last + 1 - first, span.kind));
                 token = after = last + 1;
             }
             if (after != at || rest) return after;
@@ -191,8 +197,10 @@ private:
     // A text whose statements are mostly unlike each other: the rest parsed in one go.
     std::size_t parseRest(std::size_t at) {
         const std::size_t begin = tokens_.at(at).begin;
-        for (const StatementSpan& span : splitStatements(text_.substr(begin)))
-            spans_.push_back({span.kind, begin + span.begin, begin + span.end});
+        for (const StatementSpan& span : splitStatements(text_.substr(begin))) {
+            parts_.spans.push_back({span.kind, begin + span.begin, begin + span.end});
+            parts_.liftings.push_back({});  // not lexed here: the run lifts its literals itself
+        }
         done_ = true;
         return at;
     }
@@ -229,19 +237,48 @@ private:
     // Never expected: the parser's spans begin and end on its lexer's tokens, which are these.
     static Error OffTokens() { return Error(errc::kSyntax, "a statement's span is off its tokens", "vamrules.tsql"); }
 
-    void learn(std::size_t at, std::size_t count, StatementKind kind) {
-        makeKey(at, count);
-        shapes_.emplace(key_, kind);
-        ++learnt_;
-        if (std::find(counts_.begin(), counts_.end(), count) != counts_.end()) return;
-        if (counts_.size() == kCounts) counts_.pop_back();
-        counts_.insert(counts_.begin(), count);
+    // The statement of `count` tokens at token `at`, its literals lifted.
+    void take(StatementKind kind, std::size_t at, std::size_t count, std::uint32_t shape) {
+        const Lexed& first = tokens_.at(at);
+        const Lexed& last = tokens_.at(at + count - 1);
+        parts_.spans.push_back({kind, first.begin, last.end});
+        std::vector<Token>& literals = parts_.literals;
+        while (literal_ < literals.size() && literals[literal_].position.offset < first.begin) ++literal_;
+        const std::size_t firstLiteral = literal_;
+        while (literal_ < literals.size() && literals[literal_].position.offset < last.end) ++literal_;
+        parts_.liftings.push_back({shape, firstLiteral, literal_ - firstLiteral, first.line, first.column});
     }
 
+    // Knows the statement of `count` tokens at token `at` from now on; returns its shape's index.
+    std::uint32_t learn(std::size_t at, std::size_t count, StatementKind kind) {
+        std::string shape;
+        for (std::size_t i = at; i < at + count; ++i) {
+            const Lexed& token = tokens_.at(i);
+            if (token.literalMark) shape += token.literalMark;
+            else shape.append(text_, token.begin, token.end - token.begin);
+            shape += ' ';
+        }
+        parts_.shapes.push_back(std::move(shape));
+        const auto index = static_cast<std::uint32_t>(parts_.shapes.size() - 1);
+        makeKey(at, count);
+        shapes_.emplace(key_, Known{kind, index});
+        ++learnt_;
+        if (std::find(counts_.begin(), counts_.end(), count) != counts_.end()) return index;
+        if (counts_.size() == kCounts) counts_.pop_back();
+        counts_.insert(counts_.begin(), count);
+        return index;
+    }
+
+    struct Known {
+        StatementKind kind;
+        std::uint32_t shape;
+    };
+
     std::string_view text_;
+    CheckedText::Parts& parts_;
     Tokens tokens_;
-    std::vector<StatementSpan> spans_;
-    std::unordered_map<ShapeKey, StatementKind, ShapeKeyHash> shapes_;
+    std::size_t literal_ = 0;  // the first literal no statement taken holds
+    std::unordered_map<ShapeKey, Known, ShapeKeyHash> shapes_;
     // The token counts of the statements learnt, the latest first (a few: each is a look-up).
     static constexpr std::size_t kCounts = 8;
     std::vector<std::size_t> counts_;
@@ -255,14 +292,36 @@ private:
 
 }  // namespace
 
-std::vector<StatementSpan> splitStatementsByShape(std::string_view text) {
+CheckedText checkStatements(std::string_view text) {
+    CheckedText checked;
     try {
-        return ShapeSplitter(text).run();
+        ShapeSplitter(text, checked.parts_).run();
     } catch (const Error&) {
         // A fault anywhere (or a span this check could not place) is told as the whole text's
         // parse tells it: the first fault, with its line and column in the whole text.
-        return splitStatements(text);
+        checked.parts_ = {};
+        checked.parts_.spans = splitStatements(text);
+        checked.parts_.liftings.resize(checked.parts_.spans.size());
     }
+    return checked;
+}
+
+bool CheckedText::lifted(std::size_t statement, LiftedText& into) const {
+    const Lifting& lifting = parts_.liftings[statement];
+    if (lifting.shape == Lifting::kNone) return false;
+    const StatementSpan& span = parts_.spans[statement];
+    into.shape = parts_.shapes[lifting.shape];
+    into.literals.assign(parts_.literals.begin() + static_cast<std::ptrdiff_t>(lifting.firstLiteral),
+                         parts_.literals.begin() + static_cast<std::ptrdiff_t>(lifting.firstLiteral + lifting.literalCount));
+    // Where the statement's own lexer puts them: offsets from its first byte, lines from its first
+    // line, columns moved on that line only.
+    for (Token& literal : into.literals) {
+        literal.position.offset -= span.begin;
+        literal.endOffset -= span.begin;
+        if (literal.position.line == lifting.line) literal.position.column -= lifting.column - 1;
+        literal.position.line -= lifting.line - 1;
+    }
+    return true;
 }
 
 }  // namespace vamrules::tsql

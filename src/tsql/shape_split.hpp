@@ -12,12 +12,18 @@
 // at a time, by splitStatements() itself; a span from a stretch counts only when the stretch goes
 // on for the look-ahead after it (or is the rest of the text). Any fault, of the lexer or of the
 // grammar, is reported by parsing the whole text, so the error is the one splitStatements() gives.
+//
+// The check's lexing is handed on: a statement's literals and shape, as liftLiterals() would lift
+// them from the statement's own text, so that a runner caching by shape need not lex it again.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "tsql/lexer.hpp"
 #include "tsql/parser.hpp"
 
 namespace vamrules::tsql {
@@ -26,7 +32,35 @@ namespace vamrules::tsql {
 // statement ends (the parser's ring of tokens holds 16).
 inline constexpr std::size_t kShapeLookahead = 16;
 
+// A checked text: its statements, and for each statement the check lexed, its literals lifted.
+class CheckedText {
+public:
+    // The same spans and kinds as splitStatements() gives.
+    const std::vector<StatementSpan>& spans() const { return parts_.spans; }
+    // Statement `statement`'s shape and literals exactly as liftLiterals() gives them for its own
+    // text (positions counted from its first byte); false for a statement the check did not lex.
+    bool lifted(std::size_t statement, LiftedText& into) const;
+
+    // What the check keeps (filled by the check only).
+    struct Lifting {
+        static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+        std::uint32_t shape = kNone;  // index into shapes
+        std::size_t firstLiteral = 0, literalCount = 0;
+        int line = 0, column = 0;  // where the statement's first token stands in the text
+    };
+    struct Parts {
+        std::vector<StatementSpan> spans;
+        std::vector<Lifting> liftings;    // one per span
+        std::vector<std::string> shapes;  // one per shape learnt, shared by the statements of that shape
+        std::vector<Token> literals;      // every literal the check read, as the text's lexer gives it
+    };
+
+private:
+    friend CheckedText checkStatements(std::string_view text);
+    Parts parts_;
+};
+
 // The same spans, kinds and errors as splitStatements(text).
-std::vector<StatementSpan> splitStatementsByShape(std::string_view text);
+CheckedText checkStatements(std::string_view text);
 
 }  // namespace vamrules::tsql

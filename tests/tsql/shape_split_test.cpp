@@ -16,7 +16,7 @@ namespace {
 
 using vamrules::Error;
 using vamrules::tsql::splitStatements;
-using vamrules::tsql::splitStatementsByShape;
+using vamrules::tsql::checkStatements;
 using vamrules::tsql::StatementSpan;
 
 std::string Repeat(int times, const std::function<std::string(int)>& line) {
@@ -80,12 +80,43 @@ TEST(ShapeSplit, GivesTheParsersSpansAndErrors) {
     };
     for (const Case& c : cases) {
         const std::string expected = Outcome([&] { return splitStatements(c.text); });
-        EXPECT_EQ(Outcome([&] { return splitStatementsByShape(c.text); }), expected) << c.name;
+        EXPECT_EQ(Outcome([&] { return checkStatements(c.text).spans(); }), expected) << c.name;
         // The faults are faults, and the rest gives every statement.
         const bool fault = std::string(c.name).find("error") != std::string::npos ||
                            std::string(c.name).find("unclosed") != std::string::npos || std::string(c.name).find("too large") != std::string::npos;
         EXPECT_EQ(expected.starts_with("error"), fault) << c.name << ": " << expected.substr(0, 200);
     }
+}
+
+// What the check hands on for a statement is what the statement's own lexing lifts: the shape, and
+// each literal with its value and its place counted from the statement (offset, line, and column,
+// in characters, moved only on the statement's first line).
+TEST(ShapeSplit, HandsOnEachStatementsLiteralsAsItsOwnLexingLiftsThem) {
+    const std::string text =
+        Repeat(300, Row) + Repeat(100, [](int i) {
+            return "/* 行 */ UPDATE T SET 名称 = N'外套" + std::to_string(i) + "', Qty = Qty + " + std::to_string(i) +
+                   "\n  WHERE Goods_No = 'G" + std::to_string(i) + "'; INSERT INTO T (Goods_No) VALUES ('x''y')\n";
+        }) + "SELECT 1.5E3, -0.25, N'', 'a' FROM t\n";
+    const auto checked = checkStatements(text);
+    ASSERT_EQ(checked.spans().size(), 501U);
+    std::size_t handedOn = 0;
+    for (std::size_t i = 0; i < checked.spans().size(); ++i) {
+        const StatementSpan& span = checked.spans()[i];
+        const std::string_view statement = std::string_view(text).substr(span.begin, span.end - span.begin);
+        vamrules::tsql::LiftedText lifted;
+        if (!checked.lifted(i, lifted)) continue;
+        ++handedOn;
+        const vamrules::tsql::LiftedText own = vamrules::tsql::liftLiterals(statement);
+        ASSERT_EQ(lifted.shape, own.shape) << statement;
+        ASSERT_EQ(lifted.literals.size(), own.literals.size()) << statement;
+        for (std::size_t k = 0; k < own.literals.size(); ++k) {
+            const vamrules::tsql::Token &a = lifted.literals[k], &b = own.literals[k];
+            EXPECT_TRUE(a.kind == b.kind && a.text == b.text && a.endOffset == b.endOffset && a.position.offset == b.position.offset &&
+                        a.position.line == b.position.line && a.position.column == b.position.column)
+                << statement << " literal " << k << ": " << a.text << " at " << a.position.line << ":" << a.position.column;
+        }
+    }
+    EXPECT_EQ(handedOn, checked.spans().size()) << "a text of alike statements is lexed once, all of it by the check";
 }
 
 }  // namespace
