@@ -55,7 +55,7 @@ void SpellLiteralClass(const Token& token, std::string& spelled) {
 class Tokens {
 public:
     Tokens(std::string_view text, std::vector<Token>& literals) : text_(text), lexer_(Lexer::forLiterals(text)), literals_(literals) {
-        ids_.emplace(std::string_view(";"), kSemicolonId);
+        ids_.emplace(spellings_[kSemicolonId], kSemicolonId);
     }
 
     // The token at `index` (counted from the text's first); the End token (id kEndId, at the text's
@@ -65,6 +65,10 @@ public:
         if (index >= first_ + tokens_.size()) return end_;
         return tokens_[index - first_];
     }
+
+    // The tokens from one statement to the next lately: a token is first compared with the one so
+    // many tokens back, which in a text of alike statements spells the same and saves a look-up.
+    void expectPeriod(std::size_t tokens) { period_ = tokens; }
 
     // Tokens before `index` are not asked for again.
     void release(std::size_t index) {
@@ -86,17 +90,26 @@ private:
             SpellLiteralClass(token_, class_);
             spelled = class_;
         }
-        auto found = ids_.find(spelled);
-        if (found == ids_.end()) {
-            if (literal) spelled = classes_.emplace_back(class_);
-            found = ids_.emplace(spelled, static_cast<TokenId>(ids_.size() + 2)).first;
-        }
         const char mark = literal ? static_cast<char>('0' + static_cast<int>(token_.kind)) : '\0';
-        tokens_.push_back({token_.position.offset, token_.endOffset, found->second, token_.position.line, token_.position.column, mark});
+        tokens_.push_back({token_.position.offset, token_.endOffset, idOf(spelled, literal), token_.position.line, token_.position.column, mark});
         if (literal) {
             literals_.push_back(std::move(token_));
             token_ = Token();
         }
+    }
+
+    TokenId idOf(std::string_view spelled, bool literal) {
+        if (period_ > 0 && period_ <= tokens_.size()) {
+            const TokenId guess = tokens_[tokens_.size() - period_].id;
+            if (spellings_[guess] == spelled) return guess;
+        }
+        const auto found = ids_.find(spelled);
+        if (found != ids_.end()) return found->second;
+        if (literal) spelled = classes_.emplace_back(spelled);
+        const auto id = static_cast<TokenId>(spellings_.size());
+        spellings_.push_back(spelled);
+        ids_.emplace(spelled, id);
+        return id;
     }
 
     std::string_view text_;
@@ -111,6 +124,8 @@ private:
     std::deque<std::string> classes_;
     std::string class_;  // the literal class being spelled
     std::unordered_map<std::string_view, TokenId> ids_;
+    std::vector<std::string_view> spellings_{"", ";"};  // by id: the End token's, the semicolon's, then as met
+    std::size_t period_ = 0;
     std::vector<Token>& literals_;  // every literal read, in order, for the statements' lifting
 };
 
@@ -242,6 +257,8 @@ private:
         const Lexed& first = tokens_.at(at);
         const Lexed& last = tokens_.at(at + count - 1);
         parts_.spans.push_back({kind, first.begin, last.end});
+        if (at > lastTaken_) tokens_.expectPeriod(at - lastTaken_);
+        lastTaken_ = at;
         std::vector<Token>& literals = parts_.literals;
         while (literal_ < literals.size() && literals[literal_].position.offset < first.begin) ++literal_;
         const std::size_t firstLiteral = literal_;
@@ -277,7 +294,8 @@ private:
     std::string_view text_;
     CheckedText::Parts& parts_;
     Tokens tokens_;
-    std::size_t literal_ = 0;  // the first literal no statement taken holds
+    std::size_t literal_ = 0;     // the first literal no statement taken holds
+    std::size_t lastTaken_ = 0;  // the first token of the statement taken last
     std::unordered_map<ShapeKey, Known, ShapeKeyHash> shapes_;
     // The token counts of the statements learnt, the latest first (a few: each is a look-up).
     static constexpr std::size_t kCounts = 8;
