@@ -54,7 +54,7 @@ void SpellLiteralClass(const Token& token, std::string& spelled) {
 // literal's class). Tokens before the oldest one still wanted are let go.
 class Tokens {
 public:
-    Tokens(std::string_view text, std::vector<Token>& literals) : text_(text), lexer_(Lexer::forLiterals(text)), literals_(literals) {
+    Tokens(std::string_view text, std::vector<CheckedText::LiteralAt>& literals) : text_(text), lexer_(Lexer::forLiterals(text)), literals_(literals) {
         ids_.emplace(spellings_[kSemicolonId], kSemicolonId);
     }
 
@@ -93,8 +93,8 @@ private:
         const char mark = literal ? static_cast<char>('0' + static_cast<int>(token_.kind)) : '\0';
         tokens_.push_back({token_.position.offset, token_.endOffset, idOf(spelled, literal), token_.position.line, token_.position.column, mark});
         if (literal) {
-            literals_.push_back(std::move(token_));
-            token_ = Token();
+            literals_.push_back({token_.position.offset, token_.endOffset - token_.position.offset,
+                                 token_.position.line, token_.position.column});
         }
     }
 
@@ -126,7 +126,7 @@ private:
     std::unordered_map<std::string_view, TokenId> ids_;
     std::vector<std::string_view> spellings_{"", ";"};  // by id: the End token's, the semicolon's, then as met
     std::size_t period_ = 0;
-    std::vector<Token>& literals_;  // every literal read, in order, for the statements' lifting
+    std::vector<CheckedText::LiteralAt>& literals_;  // every literal read, in order, for the statements' lifting
 };
 
 // A statement's token count, then the ids of its tokens and of the look-ahead after it.
@@ -259,10 +259,10 @@ private:
         parts_.spans.push_back({kind, first.begin, last.end});
         if (at > lastTaken_) tokens_.expectPeriod(at - lastTaken_);
         lastTaken_ = at;
-        std::vector<Token>& literals = parts_.literals;
-        while (literal_ < literals.size() && literals[literal_].position.offset < first.begin) ++literal_;
+        const std::vector<CheckedText::LiteralAt>& literals = parts_.literals;
+        while (literal_ < literals.size() && literals[literal_].offset < first.begin) ++literal_;
         const std::size_t firstLiteral = literal_;
-        while (literal_ < literals.size() && literals[literal_].position.offset < last.end) ++literal_;
+        while (literal_ < literals.size() && literals[literal_].offset < last.end) ++literal_;
         parts_.liftings.push_back({shape, firstLiteral, literal_ - firstLiteral, first.line, first.column});
     }
 
@@ -312,6 +312,7 @@ private:
 
 CheckedText checkStatements(std::string_view text) {
     CheckedText checked;
+    checked.text_ = text;
     try {
         ShapeSplitter(text, checked.parts_).run();
     } catch (const Error&) {
@@ -329,15 +330,18 @@ bool CheckedText::lifted(std::size_t statement, LiftedText& into) const {
     if (lifting.shape == Lifting::kNone) return false;
     const StatementSpan& span = parts_.spans[statement];
     into.shape = parts_.shapes[lifting.shape];
-    into.literals.assign(parts_.literals.begin() + static_cast<std::ptrdiff_t>(lifting.firstLiteral),
-                         parts_.literals.begin() + static_cast<std::ptrdiff_t>(lifting.firstLiteral + lifting.literalCount));
-    // Where the statement's own lexer puts them: offsets from its first byte, lines from its first
-    // line, columns moved on that line only.
-    for (Token& literal : into.literals) {
-        literal.position.offset -= span.begin;
-        literal.endOffset -= span.begin;
-        if (literal.position.line == lifting.line) literal.position.column -= lifting.column - 1;
-        literal.position.line -= lifting.line - 1;
+    // Each literal lexed again on its own bytes (the same token: a literal ends where the text's
+    // lexer ended it), placed where the statement's own lexer puts it: offsets from its first byte,
+    // lines from its first line, columns moved on that line only.
+    into.literals.resize(lifting.literalCount);
+    for (std::size_t k = 0; k < lifting.literalCount; ++k) {
+        const LiteralAt& at = parts_.literals[lifting.firstLiteral + k];
+        Token& literal = into.literals[k];
+        Lexer::forLiterals(text_.substr(at.offset, at.length)).next(literal);
+        literal.position.offset = at.offset - span.begin;
+        literal.endOffset = literal.position.offset + at.length;
+        literal.position.line = at.line - (lifting.line - 1);
+        literal.position.column = at.line == lifting.line ? at.column - (lifting.column - 1) : at.column;
     }
     return true;
 }

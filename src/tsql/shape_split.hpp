@@ -48,19 +48,26 @@ public:
         std::size_t firstLiteral = 0, literalCount = 0;
         int line = 0, column = 0;  // where the statement's first token stands in the text
     };
+    // Where a literal stands in the text (its value is lexed again when it is handed on).
+    struct LiteralAt {
+        std::size_t offset = 0;
+        std::size_t length = 0;
+        int line = 0, column = 0;
+    };
     struct Parts {
         std::vector<StatementSpan> spans;
         std::vector<Lifting> liftings;    // one per span
         std::vector<std::string> shapes;  // one per shape learnt, shared by the statements of that shape
-        std::vector<Token> literals;      // every literal the check read, as the text's lexer gives it
+        std::vector<LiteralAt> literals;  // every literal the check read, in order
     };
 
 private:
     friend CheckedText checkStatements(std::string_view text);
+    std::string_view text_;
     Parts parts_;
 };
 
-// The same spans, kinds and errors as splitStatements(text).
+// The same spans, kinds and errors as splitStatements(text), which must outlive the result.
 CheckedText checkStatements(std::string_view text);
 
 }  // namespace vamrules::tsql
