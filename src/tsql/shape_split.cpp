@@ -26,8 +26,9 @@ struct Lexed {
 
 // A literal as the grammar may tell it from another: its kind, and for a number the form of its
 // spelling with every run of digits as one 'd', and for a whole number whether it fits an int or a
-// bigint (a type's length and an IDENTITY seed are read as such).
-void SpellLiteralClass(const Token& token, std::string& spelled) {
+// bigint. A whole number where the grammar may read its value (`argument`: a type's length,
+// precision or scale, an IDENTITY seed, which it checks) is known by its spelling.
+void SpellLiteralClass(const Token& token, bool argument, std::string& spelled) {
     spelled.assign(1, static_cast<char>('0' + static_cast<int>(token.kind)));
     if (token.kind != TokenKind::Number) {
         spelled += token.text.empty() ? 'e' : 't';
@@ -35,6 +36,11 @@ void SpellLiteralClass(const Token& token, std::string& spelled) {
     }
     const std::string& number = token.text;
     if (std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if (argument) {
+            spelled += 'x';
+            spelled += number;
+            return;
+        }
         const std::size_t first = std::min(number.find_first_not_of('0'), number.size());
         const std::string_view digits = std::string_view(number).substr(first);
         const auto fits = [&](std::string_view max) {
@@ -85,17 +91,37 @@ private:
             return;
         }
         const bool literal = token_.kind == TokenKind::Number || token_.kind == TokenKind::String || token_.kind == TokenKind::NString;
-        std::string_view spelled = text_.substr(token_.position.offset, token_.endOffset - token_.position.offset);
+        const std::string_view written = text_.substr(token_.position.offset, token_.endOffset - token_.position.offset);
+        std::string_view spelled = written;
         if (literal) {
-            SpellLiteralClass(token_, class_);
+            SpellLiteralClass(token_, argumentPlace(), class_);
             spelled = class_;
         }
+        follow(written, literal);
         const char mark = literal ? static_cast<char>('0' + static_cast<int>(token_.kind)) : '\0';
         tokens_.push_back({token_.position.offset, token_.endOffset, idOf(spelled, literal), token_.position.line, token_.position.column, mark});
         if (literal) {
             literals_.push_back({token_.position.offset, token_.endOffset - token_.position.offset,
                                  token_.position.line, token_.position.column});
         }
+    }
+
+    // Does the token read now stand first in parentheses or after a comma (a sign between), other
+    // than in a VALUES or IN list: where a type's arguments and IDENTITY's stand?
+    bool argumentPlace() const {
+        const std::string_view before = before_[0] == "-" || before_[0] == "+" ? before_[1] : before_[0];
+        return (before == "(" || before == ",") && (listParentheses_.empty() || !listParentheses_.back());
+    }
+
+    // The token just read (as written) becomes the one before the next; parentheses are counted.
+    void follow(std::string_view written, bool literal) {
+        if (!literal && written == "(") {
+            listParentheses_.push_back(equalsIgnoreCase(before_[0], "VALUES") || equalsIgnoreCase(before_[0], "IN"));
+        } else if (!literal && written == ")" && !listParentheses_.empty()) {
+            listParentheses_.pop_back();
+        }
+        before_[1] = before_[0];
+        before_[0] = literal ? std::string_view() : written;
     }
 
     TokenId idOf(std::string_view spelled, bool literal) {
@@ -126,6 +152,8 @@ private:
     std::unordered_map<std::string_view, TokenId> ids_;
     std::vector<std::string_view> spellings_{"", ";"};  // by id: the End token's, the semicolon's, then as met
     std::size_t period_ = 0;
+    std::string_view before_[2];            // the last two tokens as written (a literal: empty)
+    std::vector<bool> listParentheses_;     // per open parenthesis: does it hold a VALUES or IN list?
     std::vector<CheckedText::LiteralAt>& literals_;  // every literal read, in order, for the statements' lifting
 };
 

@@ -6,12 +6,14 @@
 // that statement's tokens and on the few tokens after it that it looks at before it stops (its
 // look-ahead, at most kShapeLookahead tokens). The check lexes the whole text once and knows a
 // token by its spelling, and a literal by its kind and, for a number, the form of its spelling and
-// whether it is a whole number that fits an int or a bigint (the only use the grammar makes of a
-// literal's value). A statement whose tokens and look-ahead are known in that sense was parsed
-// before: its span is taken without parsing it again. The others are parsed, a stretch of the text
-// at a time, by splitStatements() itself; a span from a stretch counts only when the stretch goes
-// on for the look-ahead after it (or is the rest of the text). Any fault, of the lexer or of the
-// grammar, is reported by parsing the whole text, so the error is the one splitStatements() gives.
+// whether it is a whole number that fits an int or a bigint; a whole number where the grammar reads
+// and checks its value (a type's arguments, IDENTITY's: first in parentheses or after a comma,
+// outside VALUES and IN lists) by its spelling. A statement whose tokens and look-ahead are known
+// in that sense was parsed before: its span is taken without parsing it again. The others are
+// parsed, a stretch of the text at a time, by splitStatements() itself; a span from a stretch
+// counts only when the stretch goes on for the look-ahead after it (or is the rest of the text).
+// Any fault, of the lexer or of the grammar, is reported by parsing the whole text, so the error is
+// the one splitStatements() gives.
 //
 // The check's lexing is handed on: a statement's literals and shape, as liftLiterals() would lift
 // them from the statement's own text, so that a runner caching by shape need not lex it again.

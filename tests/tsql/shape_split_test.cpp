@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "statement_generator.hpp"
 #include "tsql/shape_split.hpp"
 #include "vamrules/error.hpp"
 
@@ -85,6 +87,51 @@ TEST(ShapeSplit, GivesTheParsersSpansAndErrors) {
         const bool fault = std::string(c.name).find("error") != std::string::npos ||
                            std::string(c.name).find("unclosed") != std::string::npos || std::string(c.name).find("too large") != std::string::npos;
         EXPECT_EQ(expected.starts_with("error"), fault) << c.name << ": " << expected.substr(0, 200);
+    }
+}
+
+// Random statements of the differential generator, a few kinds to a text, each written many times
+// with other digits (values, lengths, precisions, names; a few or many), joined by blanks, line
+// breaks or semicolons, and every fourth text cut off at a random byte: the same outcome as the
+// parser's, and the literals handed on as the statement's own lexing lifts them. (A type's length
+// of 0 among lengths that are not is how the grammar's own reading of a value showed.)
+TEST(ShapeSplit, RandomTextsOfAlikeStatementsGoAsTheParserGoes) {
+    vamrules::tsql::testing::StatementGenerator generator(20261213);
+    std::mt19937_64 random(7);
+    const auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const char* const separators[] = {"\n", " ", ";", ";\n", "\n\n"};
+    for (int round = 0; round < 40; ++round) {
+        std::vector<std::string> kinds;
+        for (int k = 0; k < 3; ++k) kinds.push_back(generator.next());
+        std::string text;
+        for (int i = 0; i < 120; ++i) {
+            std::string statement = kinds[below(kinds.size())];
+            for (char& c : statement) {
+                if (c >= '0' && c <= '9' && below(round % 2 ? 4 : 40) == 0) c = static_cast<char>('0' + below(10));
+            }
+            text += statement + separators[below(std::size(separators))];
+        }
+        if (round % 4 == 3) text.resize(below(text.size()));
+        const std::string expected = Outcome([&] { return splitStatements(text); });
+        ASSERT_EQ(Outcome([&] { return checkStatements(text).spans(); }), expected) << text;
+        if (expected.starts_with("error")) continue;
+        const auto checked = checkStatements(text);
+        for (std::size_t i = 0; i < checked.spans().size(); ++i) {
+            const StatementSpan& span = checked.spans()[i];
+            const std::string_view statement = std::string_view(text).substr(span.begin, span.end - span.begin);
+            vamrules::tsql::LiftedText lifted;
+            if (!checked.lifted(i, lifted)) continue;
+            const vamrules::tsql::LiftedText own = vamrules::tsql::liftLiterals(statement);
+            ASSERT_EQ(lifted.shape, own.shape) << statement;
+            ASSERT_EQ(lifted.literals.size(), own.literals.size()) << statement;
+            for (std::size_t k = 0; k < own.literals.size(); ++k) {
+                const vamrules::tsql::Token &a = lifted.literals[k], &b = own.literals[k];
+                ASSERT_TRUE(a.kind == b.kind && a.text == b.text && a.endOffset == b.endOffset &&
+                            a.position.offset == b.position.offset && a.position.line == b.position.line &&
+                            a.position.column == b.position.column)
+                    << statement << " literal " << k;
+            }
+        }
     }
 }
 
