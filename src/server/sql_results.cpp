@@ -2,24 +2,12 @@
 #include "server/sql_results.hpp"
 
 #include "server/report_json.hpp"
-#include "tsql/parser.hpp"
+#include "tsql/lifted_execution.hpp"
+#include "tsql/shape_split.hpp"
 #include "vamrules/json.hpp"
 
 namespace vamrules::server {
 namespace {
-
-struct StatementText {
-    tsql::StatementKind kind;
-    std::string_view text;
-};
-
-std::vector<StatementText> splitStatements(std::string_view text) {
-    std::vector<StatementText> statements;
-    for (const tsql::StatementSpan& span : tsql::splitStatements(text)) {
-        statements.push_back({span.kind, text.substr(span.begin, span.end - span.begin)});
-    }
-    return statements;
-}
 
 // The transaction statements of one text, counted as the server's @@TRANCOUNT counts them.
 class TextTransaction {
@@ -82,10 +70,17 @@ std::string resultSetJson(Recordset& recordset) {
 SqlOutcome RunStatements(Connection& connection, std::string_view tsql) {
     SqlOutcome outcome;
     TextTransaction transaction(connection);
+    // The check's lexing goes on to a connection that takes it.
+    auto* lifting = dynamic_cast<tsql::LiftedExecution*>(&connection);
+    tsql::LiftedText lifted;
     try {
-        for (const auto& [kind, text] : splitStatements(tsql)) {
-            if (transaction.run(kind)) continue;
-            for (Recordset& result : connection.execute(text)) outcome.results.push_back(std::move(result));
+        const tsql::CheckedText checked = tsql::checkStatements(tsql);
+        for (std::size_t i = 0; i < checked.spans().size(); ++i) {
+            const tsql::StatementSpan& span = checked.spans()[i];
+            if (transaction.run(span.kind)) continue;
+            const std::string_view text = tsql.substr(span.begin, span.end - span.begin);
+            for (Recordset& result : lifting && checked.lifted(i, lifted) ? lifting->executeLifted(text, lifted) : connection.execute(text))
+                outcome.results.push_back(std::move(result));
         }
     } catch (const Error& error) {
         outcome.error = error;

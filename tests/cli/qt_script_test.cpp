@@ -1,7 +1,8 @@
 // `vamrules call --ui qt --script` on Qt's offscreen platform: the script drives the real dialogs
 // (a column dragged, the export pressed, the window closed), the message box that names the
 // workbook the desktop cannot open is answered from it, and what the dialog left behind (the layout)
-// is what the next showing restores.
+// is what the next showing restores. Qt comes from the module vamrules-qt.so, which a copy of the
+// program without it reports by name.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,6 +90,27 @@ TEST_F(QtScript, TheScriptDrivesTheQtDialogOffscreen) {
 TEST_F(QtScript, AnActionTheWindowCannotTakeIsReported) {
     const nlohmann::json shown = showDeliveryList("qt", R"({"windows": [[{"action": "click", "control": "CmdNothing"}]]})");
     EXPECT_NE(shown.dump().find("no button CmdNothing"), std::string::npos) << shown;
+}
+
+// The program links no Qt: a copy of it without the module beside it (nor an installed one) says
+// which file --ui qt needs, and makes no call.
+TEST(QtModule, AProgramWithoutItsModuleNamesTheFile) {
+#ifndef VAMRULES_CLI_WITH_QT
+    GTEST_SKIP() << "the command-line host is built without Qt";
+#endif
+    const fs::path folder = fs::temp_directory_path() / ("vamrules-qt-module-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "bin");
+    fs::copy_file(VAMRULES_CLI, folder / "bin" / "vamrules");
+    const std::string command = "cd '" + folder.string() + "' && QT_QPA_PLATFORM=offscreen bin/vamrules call --db sqlite::memory: " +
+                                "--ui qt Compare.CompareType >out 2>err";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    const std::string error = slurp(folder / "err");
+    EXPECT_NE(error.find("vamrules-qt.so"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot be loaded"), std::string::npos) << error;
+    EXPECT_EQ(slurp(folder / "out"), "");
+    fs::remove_all(folder);
 }
 
 }  // namespace

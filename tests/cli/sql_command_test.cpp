@@ -111,6 +111,23 @@ TEST_F(SqlCommand, TextTheAdapterCannotReadRunsNothing) {
     EXPECT_EQ(after.out, "{\"results\":[{\"columns\":[\"N\"],\"rows\":[[2]]}],\"error\":null,\"rolledBack\":false}\n");
 }
 
+// A long file of alike rows is checked as a whole too: a fault in its last line stops it before
+// its first row, and the error names that line as the parser counts it.
+TEST_F(SqlCommand, AFaultInTheLastOfManyRowsRunsNone) {
+    createShop();
+    {
+        std::ofstream rows(folder / "rows.sql");
+        for (int i = 0; i < 2000; ++i) rows << "INSERT INTO Goods (Goods_No, Price, Qty) VALUES ('R" << i << "', " << i << ".5, " << i << ")\n";
+        rows << "INSERT INTO Goods (Goods_No, Price, Qty) VALUES ('R2000', 1.5,)\n";
+    }
+    const Outcome run = sql({"--db", database, "--file", (folder / "rows.sql").string()});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_TRUE(run.out.starts_with("{\"results\":[],\"error\":{\"number\":-2147217900,")) << run.out;
+    EXPECT_NE(run.out.find("line 2001"), std::string::npos) << run.out;
+    const Outcome after = sql({"--db", database, "SELECT COUNT(*) AS N FROM Goods"});
+    EXPECT_EQ(after.out, "{\"results\":[{\"columns\":[\"N\"],\"rows\":[[2]]}],\"error\":null,\"rolledBack\":false}\n");
+}
+
 // T-SQL scripts written for the server carry their own transactions: they run on the connection,
 // nested as the server nests them, and one left open by a failure or by the end of the text is
 // rolled back and said so.

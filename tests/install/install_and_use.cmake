@@ -24,6 +24,9 @@ foreach(installed bin/vamrules ${LIBDIR}/libvamrules.a include/vamrules/vamrules
     message(FATAL_ERROR "cmake --install did not put ${installed} in place")
   endif()
 endforeach()
+if(WITH_QT AND NOT EXISTS ${prefix}/${LIBDIR}/vamrules/vamrules-qt.so)
+  message(FATAL_ERROR "cmake --install did not put the Qt presenter module ${LIBDIR}/vamrules/vamrules-qt.so in place")
+endif()
 
 # The database a site would have, made by the installed command-line host.
 run_step("vamrules db init" ${prefix}/bin/vamrules db init --db sqlite:${WORK_DIR}/site.db --sample)
@@ -91,6 +94,14 @@ set(ENV{DISPLAY} "")
 run_step("vamrules demo (no display)" ${prefix}/bin/vamrules demo --db sqlite:${WORK_DIR}/demo.db)
 if(NOT step_output MATCHES "frmCompare")
   message(FATAL_ERROR "the demo showed no difference window:\n${step_output}")
+endif()
+# The installed command opens the installed Qt module (none lies beside it) on the offscreen platform.
+if(WITH_QT)
+  run_step("vamrules demo --ui qt (offscreen)" ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+           ${prefix}/bin/vamrules demo --ui qt --db sqlite:${WORK_DIR}/demo-offscreen.db --window-seconds 1)
+  if(NOT step_output MATCHES "windows on screen")
+    message(FATAL_ERROR "the installed demo did not open the Qt presenter module:\n${step_output}")
+  endif()
 endif()
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN AND WITH_QT)

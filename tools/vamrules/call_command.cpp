@@ -5,7 +5,8 @@
 // The screen is chosen by --ui: "headless" (the default) records message boxes and windows and
 // answers them from --script; "qt" shows real dialogs when a display is present, or offscreen when
 // QT_QPA_PLATFORM=offscreen (otherwise the windows are shown headless, with a note on stderr), records
-// them the same way, and plays --script on them when one is given.
+// them the same way, and plays --script on them when one is given. Qt is loaded only then, from the
+// module vamrules-qt.so (a missing module is an error that names the file).
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -18,16 +19,11 @@
 
 #include "commands.hpp"
 #include "frame/shared_state.hpp"
+#include "qt_module.hpp"
 #include "server/call.hpp"
 #include "server/registry.hpp"
 #include "ui/headless_presenter.hpp"
 #include "vamrules/settings.hpp"
-
-#ifdef VAMRULES_WITH_QT
-#include <QApplication>
-
-#include "ui/qt/qt_presenter.hpp"
-#endif
 
 namespace vamrules::cli {
 namespace {
@@ -87,19 +83,15 @@ void run(const CallOptions& options, int& exitCode) {
     if (!script.is_null()) presenter->loadScript(script);
     const ui::HeadlessPresenter* recorder = presenter.get();
     frame::SetPresenter(presenter);
-#ifdef VAMRULES_WITH_QT
-    std::unique_ptr<QApplication> application;
-    if (options.ui == "qt" && (ui::qt::DisplayAvailable() || ui::qt::OffscreenPlatform())) {
-        static int argc = 1;
-        static char name[] = "vamrules";
-        static char* argv[] = {name, nullptr};
-        application = std::make_unique<QApplication>(argc, argv);
-        const auto qtPresenter = std::make_shared<ui::qt::QtPresenter>();
-        if (!script.is_null()) qtPresenter->loadScript(script);
-        frame::SetPresenter(qtPresenter);
-        recorder = &qtPresenter->recorder();
+    if (options.ui == "qt" && QtModuleBuilt()) {
+        ui::qt::PresenterRequest request;
+        request.script = script.is_null() ? nullptr : &script;
+        const ui::qt::OpenedPresenter qt = OpenQtPresenter(request);
+        if (qt.presenter) {
+            frame::SetPresenter(qt.presenter);
+            recorder = qt.recorder;
+        }
     }
-#endif
     if (options.ui == "qt" && recorder == presenter.get()) {
         std::cerr << "vamrules: no display for --ui qt (or no Qt in this build); windows are shown headless\n";
     }

@@ -494,9 +494,7 @@ private:
 
 }  // namespace
 
-bool ScriptRunner::runShaped(std::string_view tsql, std::vector<ResultSet>& results) {
-    if (tsql::holdsMarkerBytes(tsql)) return false;
-    const tsql::LiftedText lifted = tsql::liftLiterals(tsql);
+bool ScriptRunner::runShaped(std::string_view tsql, const tsql::LiftedText& lifted, std::vector<ResultSet>& results) {
     if (lifted.literals.empty()) return false;  // the text is its own shape: the text cache serves it
     impl_->catalog.refresh();
     impl_->shapes.at(impl_->catalog.generation());  // prepared statements go with their shapes
@@ -521,7 +519,18 @@ bool ScriptRunner::runShaped(std::string_view tsql, std::vector<ResultSet>& resu
 
 std::vector<ResultSet> ScriptRunner::run(std::string_view tsql) {
     std::vector<ResultSet> results;
-    if (runShaped(tsql, results)) return results;
+    if (!tsql::holdsMarkerBytes(tsql) && runShaped(tsql, tsql::liftLiterals(tsql), results)) return results;
+    return runParsed(tsql, std::move(results));
+}
+
+std::vector<ResultSet> ScriptRunner::run(std::string_view tsql, const tsql::LiftedText& lifted) {
+    std::vector<ResultSet> results;
+    if (!tsql::holdsMarkerBytes(tsql) && runShaped(tsql, lifted, results)) return results;
+    return runParsed(tsql, std::move(results));
+}
+
+// The text parsed (or its parse from the text cache) and run statement by statement.
+std::vector<ResultSet> ScriptRunner::runParsed(std::string_view tsql, std::vector<ResultSet>&& results) {
     const std::shared_ptr<CachedScript> cached = impl_->parsed(tsql);  // kept alive while it runs
     Run runner(db_, impl_->catalog, *cached, procedures_, results, *impl_->rowCount);
     for (const auto& statement : cached->script.statements) runner.statement(*statement);

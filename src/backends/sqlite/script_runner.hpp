@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tsql/lexer.hpp"
 #include "vamrules/connection.hpp"
 #include "vamrules/recordset.hpp"
 
@@ -34,11 +35,15 @@ public:
     // Throws Error: the engine's own message for engine failures, kSyntax naming the construct and
     // its position for T-SQL the adapter cannot read or print for SQLite.
     std::vector<ResultSet> run(std::string_view tsql);
+    // The same for a one-statement text whose literals the caller lifted (liftLiterals(tsql)).
+    std::vector<ResultSet> run(std::string_view tsql, const tsql::LiftedText& lifted);
 
 private:
     // Runs a one-statement text on the translation and prepared steps of its shape (a text that
-    // differs only in literal values ran before), binding its literals; false when it cannot.
-    bool runShaped(std::string_view tsql, std::vector<ResultSet>& results);
+    // differs only in literal values ran before), binding its literals; false when it cannot. The
+    // text holds no marker bytes.
+    bool runShaped(std::string_view tsql, const tsql::LiftedText& lifted, std::vector<ResultSet>& results);
+    std::vector<ResultSet> runParsed(std::string_view tsql, std::vector<ResultSet>&& results);
 
     struct Impl;
     sqlite3* db_;

@@ -117,6 +117,11 @@ std::vector<Recordset> SqliteConnection::execute(std::string_view tsql) {
     return toRecordsets(runner_->run(tsql));
 }
 
+std::vector<Recordset> SqliteConnection::executeLifted(std::string_view tsql, const tsql::LiftedText& lifted) {
+    handle();
+    return toRecordsets(runner_->run(tsql, lifted));
+}
+
 Recordset SqliteConnection::openRecordset(std::string_view source, CursorType cursor, LockType lock) {
     handle();
     if (const std::optional<std::string> table = openedTableName(source)) return openTable(*table, cursor, lock);

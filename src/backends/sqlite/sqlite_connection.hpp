@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "tsql/lifted_execution.hpp"
 #include "vamrules/connection.hpp"
 
 struct sqlite3;
@@ -17,7 +18,7 @@ namespace vamrules::sqlite {
 class ProcedureRegistry;
 class ScriptRunner;
 
-class SqliteConnection final : public Connection, public std::enable_shared_from_this<SqliteConnection> {
+class SqliteConnection final : public Connection, public tsql::LiftedExecution, public std::enable_shared_from_this<SqliteConnection> {
 public:
     static constexpr int kDefaultCommandTimeout = 30;  // seconds, as ADO's
 
@@ -31,6 +32,7 @@ public:
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     std::vector<Recordset> execute(std::string_view tsql) override;
+    std::vector<Recordset> executeLifted(std::string_view tsql, const tsql::LiftedText& lifted) override;
     Recordset openRecordset(std::string_view source, CursorType cursor, LockType lock) override;
     std::vector<Recordset> callProcedure(std::string_view name, Parameters& parameters) override;
 
