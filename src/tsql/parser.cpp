@@ -846,70 +846,100 @@ private:
     }
 
     // ---- expressions ----
+    // How tightly each binary operator binds, loosest first. The predicates (a comparison, IN,
+    // BETWEEN, LIKE, IS NULL) take operands of the additive level and do not chain: only AND and OR
+    // follow one. NOT in front of a predicate binds looser than the predicate.
+    enum Level { kNone, kOr, kAnd, kNot, kPredicate, kAdditive, kMultiplicative };
+
     ExprPtr expression(bool allowStar = false) {
         allowStar_ = allowStar;
-        return orExpression();
+        return operation(kOr);
     }
 
     ExprPtr binary(std::string op, ExprPtr left, ExprPtr right, const Position& position) {
         auto expr = node(ExprKind::Binary, position);
         expr->text = std::move(op);
+        expr->args.reserve(2);
         expr->args.push_back(std::move(left));
         expr->args.push_back(std::move(right));
         return expr;
     }
 
-    ExprPtr orExpression() {
-        ExprPtr left = andExpression();
-        while (word("OR")) {
-            Position position = next().position;
-            left = binary("OR", std::move(left), andExpression(), position);
+    // The level of the binary operator or predicate that the token ahead starts; kNone for any other.
+    Level binaryLevel() {
+        const Token& t = peek();
+        if (t.kind == TokenKind::Operator) {
+            switch (t.text[0]) {
+                case '*': case '/': case '%': return kMultiplicative;
+                case '+': case '-': case '&': case '|': case '^': return kAdditive;
+                case '=': case '<': case '>': case '!': return kPredicate;  // = <> != < > <= >= !< !>
+                default: return kNone;                                     // ~
+            }
         }
-        return left;
+        if (t.kind != TokenKind::Identifier) return kNone;
+        switch (t.text.size()) {  // the words by length, so most names are told apart by it alone
+            case 2:
+                if (t.isWord("OR")) return kOr;
+                return t.isWord("IN") || t.isWord("IS") ? kPredicate : kNone;
+            case 3:
+                if (t.isWord("AND")) return kAnd;
+                return t.isWord("NOT") && (word("IN", 1) || word("BETWEEN", 1) || word("LIKE", 1)) ? kPredicate : kNone;
+            case 4: return t.isWord("LIKE") ? kPredicate : kNone;
+            case 7: return t.isWord("BETWEEN") ? kPredicate : kNone;
+            default: return kNone;
+        }
     }
 
-    ExprPtr andExpression() {
-        ExprPtr left = notExpression();
-        while (word("AND")) {
-            Position position = next().position;
-            left = binary("AND", std::move(left), notExpression(), position);
-        }
-        return left;
-    }
-
-    ExprPtr notExpression() {
-        if (word("NOT")) {
+    // An expression whose binary operators bind at least as tightly as `lowest`, by precedence
+    // climbing: one loop serves every level, so an operand costs one look at the token after it
+    // rather than one per level.
+    ExprPtr operation(Level lowest) {
+        ExprPtr left;
+        Level highest = kMultiplicative;  // the tightest operator that may still take `left`
+        if (lowest <= kNot && word("NOT")) {
             auto expr = node(ExprKind::Unary, next().position);
             expr->text = "NOT";
-            expr->args.push_back(notExpression());
-            return expr;
-        }
-        return predicate();
-    }
-
-    ExprPtr predicate() {
-        if (word("EXISTS")) {
+            expr->args.push_back(operation(kNot));
+            left = std::move(expr);
+            highest = kAnd;
+        } else if (lowest <= kPredicate && word("EXISTS")) {
             auto expr = node(ExprKind::Exists, next().position);
             expectPunct("(");
             expr->query = query();
             expectPunct(")");
-            return expr;
+            left = std::move(expr);
+            highest = kAnd;
+        } else {
+            left = unary();
         }
-        ExprPtr left = additive();
-        static constexpr std::string_view kComparisons[] = {"=", "<>", "!=", "<", ">", "<=", ">=", "!<", "!>"};
-        for (std::string_view comparison : kComparisons) {
-            if (peek().kind != TokenKind::Operator) break;
-            if (op(comparison)) {
-                Position position = next().position;
-                if (word("ALL") || word("ANY") || word("SOME")) {
-                    unsupported(upper(peek().text) + " comparison", peek().position, "this engine");
-                }
-                std::string normal(comparison);
-                if (normal == "!=") normal = "<>";
-                if (normal == "!<") normal = ">=";
-                if (normal == "!>") normal = "<=";
-                return binary(normal, std::move(left), additive(), position);
+        for (;;) {
+            const Level level = binaryLevel();
+            if (level < lowest || level > highest) return left;  // kNone is below every level
+            if (level == kPredicate) {
+                left = predicate(std::move(left));
+                highest = kAnd;
+                continue;
             }
+            std::string op = level == kOr ? std::string("OR") : level == kAnd ? std::string("AND") : peek().text;
+            const Position position = next().position;
+            left = binary(std::move(op), std::move(left), operation(static_cast<Level>(level + 1)), position);
+            highest = level;
+        }
+    }
+
+    // The predicate that the token ahead starts, `left` being its first operand.
+    ExprPtr predicate(ExprPtr left) {
+        if (peek().kind == TokenKind::Operator) {  // a comparison
+            const Token& comparison = next();
+            const Position position = comparison.position;
+            std::string normal = comparison.text;
+            if (word("ALL") || word("ANY") || word("SOME")) {
+                unsupported(upper(peek().text) + " comparison", peek().position, "this engine");
+            }
+            if (normal == "!=") normal = "<>";
+            if (normal == "!<") normal = ">=";
+            if (normal == "!>") normal = "<=";
+            return binary(std::move(normal), std::move(left), operation(kAdditive), position);
         }
         bool negated = false;
         Position position = peek().position;
@@ -935,54 +965,28 @@ private:
         if (acceptWord("BETWEEN")) {
             auto expr = node(ExprKind::Between, position);
             expr->negated = negated;
+            expr->args.reserve(3);
             expr->args.push_back(std::move(left));
-            expr->args.push_back(additive());
+            expr->args.push_back(operation(kAdditive));
             expectWord("AND");
-            expr->args.push_back(additive());
+            expr->args.push_back(operation(kAdditive));
             return expr;
         }
         if (acceptWord("LIKE")) {
             auto expr = node(ExprKind::Like, position);
             expr->negated = negated;
             expr->args.push_back(std::move(left));
-            expr->args.push_back(additive());
-            if (acceptWord("ESCAPE")) expr->args.push_back(additive());
+            expr->args.push_back(operation(kAdditive));
+            if (acceptWord("ESCAPE")) expr->args.push_back(operation(kAdditive));
             return expr;
         }
         if (negated) fail();
-        if (acceptWord("IS")) {
-            auto expr = node(ExprKind::IsNull, position);
-            expr->negated = acceptWord("NOT");
-            expectWord("NULL");
-            expr->args.push_back(std::move(left));
-            return expr;
-        }
-        return left;
-    }
-
-    ExprPtr additive() {
-        ExprPtr left = multiplicative();
-        for (;;) {
-            const Token& t = peek();
-            if (t.kind != TokenKind::Operator || (t.text != "+" && t.text != "-" && t.text != "&" && t.text != "|" &&
-                                                  t.text != "^")) {
-                return left;
-            }
-            std::string o = t.text;
-            Position position = next().position;
-            left = binary(o, std::move(left), multiplicative(), position);
-        }
-    }
-
-    ExprPtr multiplicative() {
-        ExprPtr left = unary();
-        for (;;) {
-            const Token& t = peek();
-            if (t.kind != TokenKind::Operator || (t.text != "*" && t.text != "/" && t.text != "%")) return left;
-            std::string o = t.text;
-            Position position = next().position;
-            left = binary(o, std::move(left), unary(), position);
-        }
+        expectWord("IS");
+        auto expr = node(ExprKind::IsNull, position);
+        expr->negated = acceptWord("NOT");
+        expectWord("NULL");
+        expr->args.push_back(std::move(left));
+        return expr;
     }
 
     ExprPtr unary() {

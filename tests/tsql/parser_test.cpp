@@ -71,6 +71,60 @@ TEST(Parser, NamesAndLiteralsAreRead) {
     EXPECT_EQ(s.from[0]->table.parts, (std::vector<std::string>{"tempdb", "dbo", "##Z1"}));
 }
 
+// The tree of a WHERE condition with every operator's operands in parentheses.
+std::string grouped(const Expr& e) {
+    const auto arg = [&](std::size_t i) { return grouped(*e.args[i]); };
+    const std::string negated = e.negated ? "NOT " : "";
+    switch (e.kind) {
+        case ExprKind::Binary: return "(" + arg(0) + " " + e.text + " " + arg(1) + ")";
+        case ExprKind::Unary: return "(" + e.text + " " + arg(0) + ")";
+        case ExprKind::Between: return "(" + arg(0) + " " + negated + "BETWEEN " + arg(1) + " AND " + arg(2) + ")";
+        case ExprKind::Like: return "(" + arg(0) + " " + negated + "LIKE " + arg(1) + (e.args.size() > 2 ? " ESCAPE " + arg(2) : "") + ")";
+        case ExprKind::In: return "(" + arg(0) + " " + negated + "IN " + arg(1) + ")";
+        case ExprKind::IsNull: return "(" + arg(0) + " IS " + negated + "NULL)";
+        case ExprKind::Exists: return "EXISTS";
+        default: return e.text;
+    }
+}
+
+// Each operator takes the operands its precedence gives it; a predicate does not chain, and NOT
+// and EXISTS in front take no operator tighter than AND.
+TEST(Parser, OperatorsBindByTheirPrecedence) {
+    struct Case {
+        const char* condition;
+        const char* tree;
+    } cases[] = {
+        {"a OR b AND c OR d", "((a OR (b AND c)) OR d)"},
+        {"a - b - c * d % e + f", "(((a - b) - ((c * d) % e)) + f)"},
+        {"a & b * -c = d | e", "((a & (b * (- c))) = (d | e))"},
+        {"NOT a + 1 = b AND NOT NOT c < d OR e", "(((NOT ((a + 1) = b)) AND (NOT (NOT (c < d)))) OR e)"},
+        {"a + 1 NOT BETWEEN b * 2 AND c AND d", "(((a + 1) NOT BETWEEN (b * 2) AND c) AND d)"},
+        {"a NOT LIKE b + c ESCAPE d AND e IS NOT NULL", "((a NOT LIKE (b + c) ESCAPE d) AND (e IS NOT NULL))"},
+        {"~a != b OR a !< b", "(((~ a) <> b) OR (a >= b))"},
+        {"EXISTS (SELECT 1) AND a IN (1, 2)", "(EXISTS AND (a IN 1))"},
+    };
+    for (const Case& c : cases) {
+        const Script script = parse(std::string("SELECT 1 WHERE ") + c.condition);
+        EXPECT_EQ(grouped(*script.statements[0]->query->selects[0].where), c.tree) << c.condition;
+    }
+    const struct {
+        const char* condition;
+        const char* message;
+    } refused[] = {
+        {"a = b = c", "Incorrect syntax near '=' at line 1, column 22."},
+        {"EXISTS (SELECT 1) + 1", "Incorrect syntax near '+' at line 1, column 34."},
+        {"a IS NULL IS NULL", "Incorrect syntax near 'IS' at line 1, column 26."},
+    };
+    for (const auto& c : refused) {
+        try {
+            parse(std::string("SELECT 1 WHERE ") + c.condition);
+            ADD_FAILURE() << "parsed: " << c.condition;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.description(), c.message) << c.condition;
+        }
+    }
+}
+
 TEST(Parser, SyntaxErrorsNameTheTokenAndItsPlace) {
     struct Case {
         const char* text;
