@@ -13,9 +13,9 @@ namespace vamrules::tsql {
 
 std::string ObjectName::text() const {
     std::string out;
-    for (const std::string& part : parts) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
         if (!out.empty()) out += '.';
-        out += part;
+        out += parts[i];
     }
     return out;
 }
@@ -113,21 +113,22 @@ private:
             ++read_;
         }
     }
-    const Token& next() {
+    // The token tests below are inline: the grammar asks a few hundred of them per statement.
+    [[gnu::always_inline]] const Token& next() {
         const Token& token = peek();
         if (token.kind != TokenKind::End) ++at_;
         lastEnd_ = token.endOffset;
         return token;
     }
-    bool word(std::string_view w, std::size_t ahead = 0) { return peek(ahead).isWord(w); }
-    bool punct(std::string_view p, std::size_t ahead = 0) { return peek(ahead).is(TokenKind::Punct, p); }
-    bool op(std::string_view o, std::size_t ahead = 0) { return peek(ahead).is(TokenKind::Operator, o); }
-    bool acceptWord(std::string_view w) {
+    [[gnu::always_inline]] bool word(std::string_view w, std::size_t ahead = 0) { return peek(ahead).isWord(w); }
+    [[gnu::always_inline]] bool punct(std::string_view p, std::size_t ahead = 0) { return peek(ahead).is(TokenKind::Punct, p); }
+    [[gnu::always_inline]] bool op(std::string_view o, std::size_t ahead = 0) { return peek(ahead).is(TokenKind::Operator, o); }
+    [[gnu::always_inline]] bool acceptWord(std::string_view w) {
         if (!word(w)) return false;
         next();
         return true;
     }
-    bool acceptPunct(std::string_view p) {
+    [[gnu::always_inline]] bool acceptPunct(std::string_view p) {
         if (!punct(p)) return false;
         next();
         return true;
@@ -172,7 +173,7 @@ private:
         while (punct(".")) {
             next();
             if (punct(".")) {  // tempdb..##x: the schema left out
-                object.parts.emplace_back("dbo");
+                object.parts.push_back("dbo");
                 continue;
             }
             object.parts.push_back(name());
@@ -558,7 +559,7 @@ private:
             drop->names.push_back(objectName());
             if (kind == StatementKind::DropIndex && acceptWord("ON")) {  // DROP INDEX i ON t
                 ObjectName table = objectName();
-                drop->names.back().parts.insert(drop->names.back().parts.begin(), table.name());
+                drop->names.back().parts.push_front(table.name());
             }
         } while (acceptPunct(","));
         drop->target = drop->names.front();
@@ -1090,7 +1091,7 @@ private:
             // A reserved word can only start a function call here (LEFT(...), RIGHT(...)).
             if (isReserved(t) && !punct("(", 1)) fail();
         }
-        std::vector<std::string> qualifier;  // the parts before the last: none for a plain name
+        NameParts qualifier;  // the parts before the last: none for a plain name
         std::string last = next().text;
         while (punct(".")) {
             next();
@@ -1104,21 +1105,17 @@ private:
             if (!isName(peek())) fail();
             last = next().text;
         }
-        if (punct("(") && t.kind == TokenKind::Identifier) {
-            qualifier.push_back(std::move(last));
-            return functionCall(std::move(qualifier), position);
-        }
+        if (punct("(") && t.kind == TokenKind::Identifier) return functionCall(std::move(qualifier), std::move(last), position);
         auto column = node(ExprKind::Column, position);
         column->text = std::move(last);
         column->qualifier = std::move(qualifier);
         return column;
     }
 
-    ExprPtr functionCall(std::vector<std::string> parts, const Position& position) {
+    ExprPtr functionCall(NameParts qualifier, std::string name, const Position& position) {
         auto call = node(ExprKind::Function, position);
-        call->text = parts.back();
-        parts.pop_back();
-        call->qualifier = std::move(parts);
+        call->text = std::move(name);
+        call->qualifier = std::move(qualifier);
         call->upperName = upper(call->text);
         expectPunct("(");
         if (op("*")) {
