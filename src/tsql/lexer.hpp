@@ -99,7 +99,7 @@ inline bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-inline bool Token::isWord(std::string_view word) const {
+[[gnu::always_inline]] inline bool Token::isWord(std::string_view word) const {
     return kind == TokenKind::Identifier && equalsIgnoreCase(text, word);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 
 #include "tsql/diagnostics.hpp"
 
@@ -46,6 +47,16 @@ constexpr std::array<unsigned char, 27> kReservedByInitial = [] {
     return starts;
 }();
 
+// For each initial letter, the lengths its reserved words have (bit n: a word of n letters), so
+// most names are told apart from them without a comparison.
+constexpr std::array<std::uint16_t, 26> kReservedLengths = [] {
+    std::array<std::uint16_t, 26> lengths{};
+    for (std::string_view word : kReserved) {
+        lengths[static_cast<std::size_t>(word[0] - 'A')] |= static_cast<std::uint16_t>(1u << word.size());
+    }
+    return lengths;
+}();
+
 bool isReserved(const Token& token) {
     constexpr std::size_t kLongest = 11;
     const std::string& text = token.text;
@@ -53,6 +64,7 @@ bool isReserved(const Token& token) {
     const char initial = static_cast<char>(text[0] & ~0x20);  // upper case for a letter
     if (initial < 'A' || initial > 'Z') return false;
     const std::size_t letter = static_cast<std::size_t>(initial - 'A');
+    if (!(kReservedLengths[letter] & (1u << text.size()))) return false;
     for (std::size_t i = kReservedByInitial[letter]; i < kReservedByInitial[letter + 1]; ++i) {
         if (kReserved[i].size() == text.size() && equalsIgnoreCase(kReserved[i], text)) return true;
     }
@@ -697,6 +709,7 @@ private:
                 s.withTies = true;
             }
         }
+        s.items.reserve(8);  // one allocation for most select lists
         do {
             s.items.push_back(selectItem());
         } while (acceptPunct(","));
@@ -1127,6 +1140,7 @@ private:
             } else {
                 acceptWord("ALL");
             }
+            call->args.reserve(2);  // most calls take one or two arguments
             do {
                 call->args.push_back(expression());
             } while (acceptPunct(","));
