@@ -184,12 +184,14 @@ void Lexer::readToken(Token& token) {
         case '(': case ')': case ',': case '.': case ';': token.kind = TokenKind::Punct; break;
         default: syntaxError(std::string(1, c), start);
     }
-    if (literalTextOnly_) {
-        token.text.clear();
-    } else {
-        token.text.assign(text_.substr(at_, length));
+    token.text.clear();
+    if (!literalTextOnly_) {  // one or two characters: pushed, which costs less than an assign's general copy
+        token.text.push_back(c);
+        if (length == 2) token.text.push_back(after);
     }
-    advanceOnLine(length);
+    at_ += length;  // ASCII on one line: a column a byte
+    position_.column += static_cast<int>(length);
+    position_.offset = at_;
 }
 
 void Lexer::readNumber(Token& token) {
@@ -215,7 +217,8 @@ void Lexer::readNumber(Token& token) {
         at_ = end;
         position_.offset = at_;
     }
-    token.text.assign(text_.substr(begin, at_ - begin));
+    token.text.clear();
+    token.text.append(text_.data() + begin, at_ - begin);
 }
 
 LiftedText liftLiterals(std::string_view text) {

@@ -110,8 +110,11 @@ private:
     static constexpr std::size_t kRing = 16;
 
     [[gnu::always_inline]] const Token& peek(std::size_t ahead = 0) {  // asked several times per token
+        if (ahead == 0 && current_) return *current_;
         if (at_ + ahead >= read_) readUpTo(at_ + ahead);
-        return ring_[std::min(at_ + ahead, read_ - 1) % kRing];  // past the End token: End again
+        const Token& token = ring_[std::min(at_ + ahead, read_ - 1) % kRing];  // past the End token: End again
+        if (ahead == 0) current_ = &token;
+        return token;
     }
     [[gnu::noinline]] void readUpTo(std::size_t index) {
         while (read_ <= index && !ended_) {
@@ -128,7 +131,10 @@ private:
     // The token tests below are inline: the grammar asks a few hundred of them per statement.
     [[gnu::always_inline]] const Token& next() {
         const Token& token = peek();
-        if (token.kind != TokenKind::End) ++at_;
+        if (token.kind != TokenKind::End) {
+            ++at_;
+            current_ = at_ < read_ ? &ring_[at_ % kRing] : nullptr;
+        }
         lastEnd_ = token.endOffset;
         return token;
     }
@@ -1177,6 +1183,7 @@ private:
     std::size_t at_ = 0;    // tokens the grammar has taken
     bool ended_ = false;    // the End token is in the ring
     bool lexerFailed_ = false;
+    const Token* current_ = nullptr;  // the token ahead, once read: peek() asks for it most
     std::size_t lastEnd_ = 0;
     bool allowStar_ = false;
 };
