@@ -3,6 +3,9 @@
 // statement back exactly as written.
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <thread>
+
 #include "tsql/parser.hpp"
 #include "tsql/printer.hpp"
 #include "vamrules/error.hpp"
@@ -123,6 +126,34 @@ TEST(Parser, OperatorsBindByTheirPrecedence) {
             EXPECT_EQ(e.description(), c.message) << c.condition;
         }
     }
+}
+
+// Each thread keeps the blocks of the nodes it frees: trees made on several threads at once and
+// freed on another stay whole, and the blocks they leave serve the next parse.
+TEST(Parser, TreesMadeOnSeveralThreadsMayBeFreedOnAnother) {
+    const std::string text = "SELECT A.Qty * 2 FROM T A WHERE A.Goods_No IN ('G1', 'G2') AND NOT A.Qty BETWEEN 1 AND 9";
+    std::mutex lock;
+    std::vector<Script> scripts;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                Script script = parse(text);
+                const std::lock_guard<std::mutex> guard(lock);
+                scripts.push_back(std::move(script));
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    ASSERT_EQ(scripts.size(), 800u);
+    for (const Script& script : scripts) {
+        const Select& s = script.statements[0]->query->selects[0];
+        ASSERT_EQ(grouped(*s.items[0].expr), "(Qty * 2)");
+        ASSERT_EQ(grouped(*s.where), "((Goods_No IN G1) AND (NOT (Qty BETWEEN 1 AND 9)))");
+    }
+    scripts.clear();
+    EXPECT_EQ(grouped(*parse(text).statements[0]->query->selects[0].where),
+              "((Goods_No IN G1) AND (NOT (Qty BETWEEN 1 AND 9)))");
 }
 
 TEST(Parser, SyntaxErrorsNameTheTokenAndItsPlace) {
