@@ -138,6 +138,10 @@ struct TableRef {
     JoinKind join = JoinKind::Inner;
     TableRefPtr left, right;
     ExprPtr on;
+
+    // From a free list of the thread's, as expression nodes are (node_pool.cpp).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size);
 };
 
 struct SelectItem {
@@ -204,7 +208,7 @@ enum class StatementKind {
 };
 
 struct Assignment {
-    std::vector<std::string> column;  // [alias.]column
+    NameParts column;  // [alias.]column
     Position position;
     ExprPtr value;
 };

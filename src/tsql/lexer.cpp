@@ -126,9 +126,29 @@ void Lexer::readQuoted(char close, const Position& start, std::string_view openi
     }
 }
 
+// An unquoted name or keyword: inline in readToken(), which reads more of them than of anything else.
+[[gnu::always_inline]] inline void Lexer::readName(Token& token) {
+    token.kind = TokenKind::Identifier;
+    const std::size_t begin = at_;
+    unsigned char bytes = 0;  // every byte or'ed: 0x80 set when a character is beyond ASCII
+    while (at_ < text_.size() && isIdentifierPart(static_cast<unsigned char>(text_[at_]))) bytes |= static_cast<unsigned char>(text_[at_++]);
+    if (bytes & 0x80) {  // one column per character, as advanceOnLine() counts
+        for (std::size_t i = begin; i < at_; ++i) position_.column += (static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80;
+    } else {
+        position_.column += static_cast<int>(at_ - begin);
+    }
+    position_.offset = at_;
+    token.text.clear();
+    if (!literalTextOnly_) token.text.append(text_.data() + begin, at_ - begin);
+}
+
 void Lexer::readToken(Token& token) {
     const Position start = position_;
     char c = peek();
+    if (isIdentifierStart(static_cast<unsigned char>(c)) && !((c == 'N' || c == 'n') && peek(1) == '\'')) {
+        readName(token);
+        return;
+    }
     if ((c == 'N' || c == 'n') && peek(1) == '\'') {
         advance();
         token.kind = TokenKind::NString;
@@ -152,21 +172,6 @@ void Lexer::readToken(Token& token) {
     }
     if (isDigit(c) || (c == '.' && isDigit(peek(1)))) {
         readNumber(token);
-        return;
-    }
-    if (isIdentifierStart(static_cast<unsigned char>(c))) {
-        token.kind = TokenKind::Identifier;
-        const std::size_t begin = at_;
-        unsigned char bytes = 0;  // every byte or'ed: 0x80 set when a character is beyond ASCII
-        while (at_ < text_.size() && isIdentifierPart(static_cast<unsigned char>(text_[at_]))) bytes |= static_cast<unsigned char>(text_[at_++]);
-        if (bytes & 0x80) {  // one column per character, as advanceOnLine() counts
-            for (std::size_t i = begin; i < at_; ++i) position_.column += (static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80;
-        } else {
-            position_.column += static_cast<int>(at_ - begin);
-        }
-        position_.offset = at_;
-        token.text.clear();
-        if (!literalTextOnly_) token.text.append(text_.data() + begin, at_ - begin);
         return;
     }
     // Operators (<> != <= >= !< !> of two characters) and punctuation.

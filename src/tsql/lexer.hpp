@@ -65,6 +65,7 @@ private:
     void skipBlanksAndComments();
     void readQuoted(char close, const Position& start, std::string_view opening, std::string& value);
     void readToken(Token& token);
+    void readName(Token& token);
     void readNumber(Token& token);
 
     std::string_view text_;
