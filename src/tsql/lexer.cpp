@@ -74,7 +74,8 @@ void Lexer::advanceOnLine(std::size_t count) {
     position_.offset = at_;
 }
 
-void Lexer::skipBlanksAndComments() {
+// Inline in next(), as readToken() is: one call per token instead of three.
+[[gnu::always_inline]] inline void Lexer::skipBlanksAndComments() {
     for (;;) {
         char c = peek();
         if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
@@ -142,7 +143,7 @@ void Lexer::readQuoted(char close, const Position& start, std::string_view openi
     if (!literalTextOnly_) token.text.append(text_.data() + begin, at_ - begin);
 }
 
-void Lexer::readToken(Token& token) {
+[[gnu::always_inline]] inline void Lexer::readToken(Token& token) {
     const Position start = position_;
     char c = peek();
     if (isIdentifierStart(static_cast<unsigned char>(c)) && !((c == 'N' || c == 'n') && peek(1) == '\'')) {

@@ -216,7 +216,9 @@ private:
         return false;
     }
     ExprPtr node(ExprKind kind, const Position& position) {
-        auto expr = std::make_unique<Expr>();
+        // `new Expr`, not make_unique, here and for the other nodes: every member has its
+        // initializer, and make_unique's value-initialization would zero the whole node first.
+        ExprPtr expr(new Expr);
         expr->kind = kind;
         expr->position = position;
         return expr;
@@ -273,7 +275,7 @@ private:
     }
 
     StatementPtr make(StatementKind kind) {
-        auto statement = std::make_unique<Statement>();
+        StatementPtr statement(new Statement);
         statement->kind = kind;
         statement->position = peek().position;
         return statement;
@@ -655,7 +657,7 @@ private:
 
     // ---- queries ----
     std::unique_ptr<Query> query() {
-        auto result = std::make_unique<Query>();
+        std::unique_ptr<Query> result(new Query);
         result->position = peek().position;
         if (punct("(")) {  // (SELECT ...) as a whole statement or INSERT source
             next();
@@ -798,7 +800,7 @@ private:
                 return left;
             }
             next();  // JOIN
-            auto join = std::make_unique<TableRef>();
+            TableRefPtr join(new TableRef);
             join->kind = TableRef::Kind::Join;
             join->position = position;
             join->join = kind;
@@ -813,7 +815,7 @@ private:
     }
 
     TableRefPtr tablePrimary() {
-        auto ref = std::make_unique<TableRef>();
+        TableRefPtr ref(new TableRef);
         ref->position = peek().position;
         if (punct("(")) {
             if (word("SELECT", 1) || punct("(", 1)) {
