@@ -131,8 +131,12 @@ void Lexer::readQuoted(char close, const Position& start, std::string_view openi
 [[gnu::always_inline]] inline void Lexer::readName(Token& token) {
     token.kind = TokenKind::Identifier;
     const std::size_t begin = at_;
-    unsigned char bytes = 0;  // every byte or'ed: 0x80 set when a character is beyond ASCII
-    while (at_ < text_.size() && isIdentifierPart(static_cast<unsigned char>(text_[at_]))) bytes |= static_cast<unsigned char>(text_[at_++]);
+    const char* const data = text_.data();
+    const std::size_t size = text_.size();
+    std::size_t past = begin;  // a local, which the loop keeps in a register
+    unsigned char bytes = 0;   // every byte or'ed: 0x80 set when a character is beyond ASCII
+    while (past < size && isIdentifierPart(static_cast<unsigned char>(data[past]))) bytes |= static_cast<unsigned char>(data[past++]);
+    at_ = past;
     if (bytes & 0x80) {  // one column per character, as advanceOnLine() counts
         for (std::size_t i = begin; i < at_; ++i) position_.column += (static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80;
     } else {
