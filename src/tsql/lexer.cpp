@@ -66,14 +66,6 @@ void Lexer::advance() {
     }
 }
 
-// Moves past `count` bytes that hold no line break (a name, a number).
-void Lexer::advanceOnLine(std::size_t count) {
-    for (std::size_t end = at_ + count; at_ < end; ++at_) {
-        if ((static_cast<unsigned char>(text_[at_]) & 0xC0) != 0x80) ++position_.column;
-    }
-    position_.offset = at_;
-}
-
 // Inline in next(), as readToken() is: one call per token instead of three.
 [[gnu::always_inline]] inline void Lexer::skipBlanksAndComments() {
     for (;;) {
@@ -110,16 +102,27 @@ void Lexer::advanceOnLine(std::size_t count) {
 void Lexer::readQuoted(char close, const Position& start, std::string_view opening, std::string& value) {
     value.clear();
     advance();  // the opening quote
+    const char* const data = text_.data();
+    const std::size_t size = text_.size();
     for (;;) {
-        const std::size_t found = text_.find(close, at_);
-        if (found == std::string_view::npos) syntaxError(opening, start);
-        const std::string_view piece = text_.substr(at_, found - at_);
-        value += piece;
-        if (piece.find('\n') == std::string_view::npos) {
-            advanceOnLine(piece.size());
-        } else {
-            while (at_ < found) advance();
+        // Up to the quote in one pass that counts lines and columns as advance() does: most quoted
+        // texts are short, where two searches and a count cost more.
+        const std::size_t begin = at_;
+        std::size_t past = begin;
+        int line = position_.line, column = position_.column;
+        while (past < size && data[past] != close) {
+            const unsigned char c = static_cast<unsigned char>(data[past++]);
+            if (c == '\n') {
+                ++line;
+                column = 1;
+            } else if ((c & 0xC0) != 0x80) {
+                ++column;
+            }
         }
+        if (past == size) syntaxError(opening, start);
+        value.append(data + begin, past - begin);
+        at_ = past;
+        position_ = Position{line, column, past};
         advance();  // the quote
         if (peek() != close) return;
         value += close;  // doubled: one quote of the value
@@ -137,7 +140,7 @@ void Lexer::readQuoted(char close, const Position& start, std::string_view openi
     unsigned char bytes = 0;   // every byte or'ed: 0x80 set when a character is beyond ASCII
     while (past < size && isIdentifierPart(static_cast<unsigned char>(data[past]))) bytes |= static_cast<unsigned char>(data[past++]);
     at_ = past;
-    if (bytes & 0x80) {  // one column per character, as advanceOnLine() counts
+    if (bytes & 0x80) {  // one column per character: continuation bytes do not count
         for (std::size_t i = begin; i < at_; ++i) position_.column += (static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80;
     } else {
         position_.column += static_cast<int>(at_ - begin);

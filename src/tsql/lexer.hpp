@@ -61,7 +61,6 @@ public:
 private:
     char peek(std::size_t ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
     void advance();
-    void advanceOnLine(std::size_t count);
     void skipBlanksAndComments();
     void readQuoted(char close, const Position& start, std::string_view opening, std::string& value);
     void readToken(Token& token);
