@@ -13,65 +13,66 @@ namespace {
 
 constexpr std::size_t kKept = 4096;  // about a megabyte of expression nodes a thread may keep
 
-template <typename Node>
+// Trivially destructible, so a thread reaches its lists without the check a destructor's
+// registration costs on every access.
 struct FreeBlocks {
     struct Block {
         Block* next;
     };
     Block* head = nullptr;
     std::size_t count = 0;
-
-    ~FreeBlocks();
+    bool released = false;  // the thread is ending: nodes freed from now on go back to malloc
 };
 
-// Set once the thread's list is gone: a node freed later in the thread's exit (a static tree on
-// the main thread) goes back to malloc. A bool needs no destructor, so it can still be read then.
-template <typename Node>
-thread_local bool blocksGone = false;
-template <typename Node>
-thread_local FreeBlocks<Node> freeBlocks;
+thread_local FreeBlocks exprBlocks;
+thread_local FreeBlocks tableBlocks;
 
-template <typename Node>
-FreeBlocks<Node>::~FreeBlocks() {
-    blocksGone<Node> = true;
-    while (head) {
-        Block* next = head->next;
-        ::operator delete(head);
-        head = next;
+void release(FreeBlocks& blocks) {
+    blocks.released = true;
+    while (blocks.head) {
+        FreeBlocks::Block* next = blocks.head->next;
+        ::operator delete(blocks.head);
+        blocks.head = next;
     }
+    blocks.count = 0;
 }
 
-template <typename Node>
-void* takeBlock(std::size_t size) {
-    if (size == sizeof(Node) && !blocksGone<Node>) {
-        FreeBlocks<Node>& blocks = freeBlocks<Node>;
-        if (auto* block = blocks.head) {
-            blocks.head = block->next;
-            --blocks.count;
-            return block;
-        }
+// Gives the thread's blocks back to malloc when the thread ends (the main thread's at exit). Its
+// destructor is registered when it is first touched, which giveBlock() does when a list is empty.
+struct Releaser {
+    bool armed = false;
+    ~Releaser() {
+        release(exprBlocks);
+        release(tableBlocks);
+    }
+};
+thread_local Releaser releaser;
+
+void* takeBlock(FreeBlocks& blocks, std::size_t size, std::size_t nodeSize) {
+    if (size == nodeSize && blocks.head) {
+        FreeBlocks::Block* block = blocks.head;
+        blocks.head = block->next;
+        --blocks.count;
+        return block;
     }
     return ::operator new(size);
 }
 
-template <typename Node>
-void giveBlock(void* node, std::size_t size) {
-    if (size == sizeof(Node) && !blocksGone<Node>) {
-        FreeBlocks<Node>& blocks = freeBlocks<Node>;
-        if (blocks.count < kKept) {
-            blocks.head = new (node) typename FreeBlocks<Node>::Block{blocks.head};
-            ++blocks.count;
-            return;
-        }
+void giveBlock(FreeBlocks& blocks, void* node, std::size_t size, std::size_t nodeSize) {
+    if (size != nodeSize || blocks.released || blocks.count == kKept) {
+        ::operator delete(node);
+        return;
     }
-    ::operator delete(node);
+    if (blocks.count == 0) releaser.armed = true;
+    blocks.head = new (node) FreeBlocks::Block{blocks.head};
+    ++blocks.count;
 }
 
 }  // namespace
 
-void* Expr::operator new(std::size_t size) { return takeBlock<Expr>(size); }
-void Expr::operator delete(void* node, std::size_t size) { giveBlock<Expr>(node, size); }
-void* TableRef::operator new(std::size_t size) { return takeBlock<TableRef>(size); }
-void TableRef::operator delete(void* node, std::size_t size) { giveBlock<TableRef>(node, size); }
+void* Expr::operator new(std::size_t size) { return takeBlock(exprBlocks, size, sizeof(Expr)); }
+void Expr::operator delete(void* node, std::size_t size) { giveBlock(exprBlocks, node, size, sizeof(Expr)); }
+void* TableRef::operator new(std::size_t size) { return takeBlock(tableBlocks, size, sizeof(TableRef)); }
+void TableRef::operator delete(void* node, std::size_t size) { giveBlock(tableBlocks, node, size, sizeof(TableRef)); }
 
 }  // namespace vamrules::tsql
