@@ -4,7 +4,6 @@
 // of their text, which is what the SQL Server printer gives back unchanged.
 #pragma once
 
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,11 +22,6 @@ using ExprPtr = std::unique_ptr<Expr>;
 // (the alias in A.Goods_No), so the first part is kept in place and only the others take a vector.
 class NameParts {
 public:
-    NameParts() = default;
-    NameParts(std::initializer_list<std::string> parts) {
-        for (const std::string& part : parts) push_back(part);
-    }
-
     bool empty() const { return size_ == 0; }
     std::size_t size() const { return size_; }
     const std::string& operator[](std::size_t i) const { return i == 0 ? first_ : rest_[i - 1]; }
@@ -48,9 +42,7 @@ public:
         ++size_;
     }
 
-    friend bool operator==(const NameParts& a, const NameParts& b) {
-        return a.size_ == b.size_ && a.first_ == b.first_ && a.rest_ == b.rest_;
-    }
+    // As the vector that held them compared.
     friend bool operator==(const NameParts& a, const std::vector<std::string>& b) {
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < b.size(); ++i) {

@@ -942,9 +942,9 @@ private:
                 highest = kAnd;
                 continue;
             }
-            std::string op = level == kOr ? std::string("OR") : level == kAnd ? std::string("AND") : peek().text;
+            std::string spelling = level == kOr ? std::string("OR") : level == kAnd ? std::string("AND") : peek().text;
             const Position position = next().position;
-            left = binary(std::move(op), std::move(left), operation(static_cast<Level>(level + 1)), position);
+            left = binary(std::move(spelling), std::move(left), operation(static_cast<Level>(level + 1)), position);
             highest = level;
         }
     }
