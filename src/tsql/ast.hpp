@@ -18,9 +18,48 @@ struct Query;
 struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
 
+// The parts of a dotted name, in order. Nearly every name has one part, or one before its last
+// (the alias in A.Goods_No), so the first part is kept in place and only the others take a vector.
+class NameParts {
+public:
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    const std::string& operator[](std::size_t i) const { return i == 0 ? first_ : rest_[i - 1]; }
+    const std::string& front() const { return first_; }
+    const std::string& back() const { return size_ == 1 ? first_ : rest_.back(); }
+
+    void push_back(std::string part) {
+        if (size_ == 0) {
+            first_ = std::move(part);
+        } else {
+            rest_.push_back(std::move(part));
+        }
+        ++size_;
+    }
+    void push_front(std::string part) {
+        if (size_ > 0) rest_.insert(rest_.begin(), std::move(first_));
+        first_ = std::move(part);
+        ++size_;
+    }
+
+    // As the vector that held them compared.
+    friend bool operator==(const NameParts& a, const std::vector<std::string>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            if (a[i] != b[i]) return false;
+        }
+        return true;
+    }
+
+private:
+    std::string first_;
+    std::vector<std::string> rest_;  // the parts after the first
+    std::size_t size_ = 0;
+};
+
 // A dotted name: tempdb.dbo.sysobjects is {"tempdb", "dbo", "sysobjects"}; the last part is the object.
 struct ObjectName {
-    std::vector<std::string> parts;
+    NameParts parts;
     Position position;
     const std::string& name() const { return parts.back(); }
     std::string text() const;  // parts joined by "."
@@ -52,7 +91,7 @@ struct Expr {
     std::string text;
     std::string upperName;  // Function: the name in upper case, for matching
     bool national = false;
-    std::vector<std::string> qualifier;
+    NameParts qualifier;
     std::vector<ExprPtr> args;
     bool star = false;
     bool distinct = false;
@@ -64,6 +103,10 @@ struct Expr {
     // Number, String: when set, printed in place of the literal, which keeps its type; a cached
     // statement shape binds the value there (statement_shape.hpp).
     std::string parameterMarker;
+
+    // Nodes come from a free list of the thread's (node_pool.cpp): a parse makes dozens of them.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size);
 };
 
 struct TableHint {
@@ -87,6 +130,10 @@ struct TableRef {
     JoinKind join = JoinKind::Inner;
     TableRefPtr left, right;
     ExprPtr on;
+
+    // From a free list of the thread's, as expression nodes are (node_pool.cpp).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size);
 };
 
 struct SelectItem {
@@ -153,7 +200,7 @@ enum class StatementKind {
 };
 
 struct Assignment {
-    std::vector<std::string> column;  // [alias.]column
+    NameParts column;  // [alias.]column
     Position position;
     ExprPtr value;
 };

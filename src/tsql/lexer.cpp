@@ -66,15 +66,8 @@ void Lexer::advance() {
     }
 }
 
-// Moves past `count` bytes that hold no line break (a name, a number).
-void Lexer::advanceOnLine(std::size_t count) {
-    for (std::size_t end = at_ + count; at_ < end; ++at_) {
-        if ((static_cast<unsigned char>(text_[at_]) & 0xC0) != 0x80) ++position_.column;
-    }
-    position_.offset = at_;
-}
-
-void Lexer::skipBlanksAndComments() {
+// Inline in next(), as readToken() is: one call per token instead of three.
+[[gnu::always_inline]] inline void Lexer::skipBlanksAndComments() {
     for (;;) {
         char c = peek();
         if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
@@ -109,16 +102,27 @@ void Lexer::skipBlanksAndComments() {
 void Lexer::readQuoted(char close, const Position& start, std::string_view opening, std::string& value) {
     value.clear();
     advance();  // the opening quote
+    const char* const data = text_.data();
+    const std::size_t size = text_.size();
     for (;;) {
-        const std::size_t found = text_.find(close, at_);
-        if (found == std::string_view::npos) syntaxError(opening, start);
-        const std::string_view piece = text_.substr(at_, found - at_);
-        value += piece;
-        if (piece.find('\n') == std::string_view::npos) {
-            advanceOnLine(piece.size());
-        } else {
-            while (at_ < found) advance();
+        // Up to the quote in one pass that counts lines and columns as advance() does: most quoted
+        // texts are short, where two searches and a count cost more.
+        const std::size_t begin = at_;
+        std::size_t past = begin;
+        int line = position_.line, column = position_.column;
+        while (past < size && data[past] != close) {
+            const unsigned char c = static_cast<unsigned char>(data[past++]);
+            if (c == '\n') {
+                ++line;
+                column = 1;
+            } else if ((c & 0xC0) != 0x80) {
+                ++column;
+            }
         }
+        if (past == size) syntaxError(opening, start);
+        value.append(data + begin, past - begin);
+        at_ = past;
+        position_ = Position{line, column, past};
         advance();  // the quote
         if (peek() != close) return;
         value += close;  // doubled: one quote of the value
@@ -126,9 +130,33 @@ void Lexer::readQuoted(char close, const Position& start, std::string_view openi
     }
 }
 
-void Lexer::readToken(Token& token) {
+// An unquoted name or keyword: inline in readToken(), which reads more of them than of anything else.
+[[gnu::always_inline]] inline void Lexer::readName(Token& token) {
+    token.kind = TokenKind::Identifier;
+    const std::size_t begin = at_;
+    const char* const data = text_.data();
+    const std::size_t size = text_.size();
+    std::size_t past = begin;  // a local, which the loop keeps in a register
+    unsigned char bytes = 0;   // every byte or'ed: 0x80 set when a character is beyond ASCII
+    while (past < size && isIdentifierPart(static_cast<unsigned char>(data[past]))) bytes |= static_cast<unsigned char>(data[past++]);
+    at_ = past;
+    if (bytes & 0x80) {  // one column per character: continuation bytes do not count
+        for (std::size_t i = begin; i < at_; ++i) position_.column += (static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80;
+    } else {
+        position_.column += static_cast<int>(at_ - begin);
+    }
+    position_.offset = at_;
+    token.text.clear();
+    if (!literalTextOnly_) token.text.append(text_.data() + begin, at_ - begin);
+}
+
+[[gnu::always_inline]] inline void Lexer::readToken(Token& token) {
     const Position start = position_;
     char c = peek();
+    if (isIdentifierStart(static_cast<unsigned char>(c)) && !((c == 'N' || c == 'n') && peek(1) == '\'')) {
+        readName(token);
+        return;
+    }
     if ((c == 'N' || c == 'n') && peek(1) == '\'') {
         advance();
         token.kind = TokenKind::NString;
@@ -154,21 +182,6 @@ void Lexer::readToken(Token& token) {
         readNumber(token);
         return;
     }
-    if (isIdentifierStart(static_cast<unsigned char>(c))) {
-        token.kind = TokenKind::Identifier;
-        const std::size_t begin = at_;
-        unsigned char bytes = 0;  // every byte or'ed: 0x80 set when a character is beyond ASCII
-        while (at_ < text_.size() && isIdentifierPart(static_cast<unsigned char>(text_[at_]))) bytes |= static_cast<unsigned char>(text_[at_++]);
-        if (bytes & 0x80) {  // one column per character, as advanceOnLine() counts
-            for (std::size_t i = begin; i < at_; ++i) position_.column += (static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80;
-        } else {
-            position_.column += static_cast<int>(at_ - begin);
-        }
-        position_.offset = at_;
-        token.text.clear();
-        if (!literalTextOnly_) token.text.append(text_.data() + begin, at_ - begin);
-        return;
-    }
     // Operators (<> != <= >= !< !> of two characters) and punctuation.
     const char after = peek(1);
     std::size_t length = 1;
@@ -184,12 +197,14 @@ void Lexer::readToken(Token& token) {
         case '(': case ')': case ',': case '.': case ';': token.kind = TokenKind::Punct; break;
         default: syntaxError(std::string(1, c), start);
     }
-    if (literalTextOnly_) {
-        token.text.clear();
-    } else {
-        token.text.assign(text_.substr(at_, length));
+    token.text.clear();
+    if (!literalTextOnly_) {  // one or two characters: pushed, which costs less than an assign's general copy
+        token.text.push_back(c);
+        if (length == 2) token.text.push_back(after);
     }
-    advanceOnLine(length);
+    at_ += length;  // ASCII on one line: a column a byte
+    position_.column += static_cast<int>(length);
+    position_.offset = at_;
 }
 
 void Lexer::readNumber(Token& token) {
@@ -215,7 +230,8 @@ void Lexer::readNumber(Token& token) {
         at_ = end;
         position_.offset = at_;
     }
-    token.text.assign(text_.substr(begin, at_ - begin));
+    token.text.clear();
+    token.text.append(text_.data() + begin, at_ - begin);
 }
 
 LiftedText liftLiterals(std::string_view text) {

@@ -61,10 +61,10 @@ public:
 private:
     char peek(std::size_t ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
     void advance();
-    void advanceOnLine(std::size_t count);
     void skipBlanksAndComments();
     void readQuoted(char close, const Position& start, std::string_view opening, std::string& value);
     void readToken(Token& token);
+    void readName(Token& token);
     void readNumber(Token& token);
 
     std::string_view text_;
@@ -99,7 +99,7 @@ inline bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-inline bool Token::isWord(std::string_view word) const {
+[[gnu::always_inline]] inline bool Token::isWord(std::string_view word) const {
     return kind == TokenKind::Identifier && equalsIgnoreCase(text, word);
 }
 

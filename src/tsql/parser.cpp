@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 
 #include "tsql/diagnostics.hpp"
 
@@ -13,9 +14,9 @@ namespace vamrules::tsql {
 
 std::string ObjectName::text() const {
     std::string out;
-    for (const std::string& part : parts) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
         if (!out.empty()) out += '.';
-        out += part;
+        out += parts[i];
     }
     return out;
 }
@@ -46,6 +47,16 @@ constexpr std::array<unsigned char, 27> kReservedByInitial = [] {
     return starts;
 }();
 
+// For each initial letter, the lengths its reserved words have (bit n: a word of n letters), so
+// most names are told apart from them without a comparison.
+constexpr std::array<std::uint16_t, 26> kReservedLengths = [] {
+    std::array<std::uint16_t, 26> lengths{};
+    for (std::string_view word : kReserved) {
+        lengths[static_cast<std::size_t>(word[0] - 'A')] |= static_cast<std::uint16_t>(1u << word.size());
+    }
+    return lengths;
+}();
+
 bool isReserved(const Token& token) {
     constexpr std::size_t kLongest = 11;
     const std::string& text = token.text;
@@ -53,6 +64,7 @@ bool isReserved(const Token& token) {
     const char initial = static_cast<char>(text[0] & ~0x20);  // upper case for a letter
     if (initial < 'A' || initial > 'Z') return false;
     const std::size_t letter = static_cast<std::size_t>(initial - 'A');
+    if (!(kReservedLengths[letter] & (1u << text.size()))) return false;
     for (std::size_t i = kReservedByInitial[letter]; i < kReservedByInitial[letter + 1]; ++i) {
         if (kReserved[i].size() == text.size() && equalsIgnoreCase(kReserved[i], text)) return true;
     }
@@ -98,8 +110,11 @@ private:
     static constexpr std::size_t kRing = 16;
 
     [[gnu::always_inline]] const Token& peek(std::size_t ahead = 0) {  // asked several times per token
+        if (ahead == 0 && current_) return *current_;
         if (at_ + ahead >= read_) readUpTo(at_ + ahead);
-        return ring_[std::min(at_ + ahead, read_ - 1) % kRing];  // past the End token: End again
+        const Token& token = ring_[std::min(at_ + ahead, read_ - 1) % kRing];  // past the End token: End again
+        if (ahead == 0) current_ = &token;
+        return token;
     }
     [[gnu::noinline]] void readUpTo(std::size_t index) {
         while (read_ <= index && !ended_) {
@@ -113,21 +128,25 @@ private:
             ++read_;
         }
     }
-    const Token& next() {
+    // The token tests below are inline: the grammar asks a few hundred of them per statement.
+    [[gnu::always_inline]] const Token& next() {
         const Token& token = peek();
-        if (token.kind != TokenKind::End) ++at_;
+        if (token.kind != TokenKind::End) {
+            ++at_;
+            current_ = at_ < read_ ? &ring_[at_ % kRing] : nullptr;
+        }
         lastEnd_ = token.endOffset;
         return token;
     }
-    bool word(std::string_view w, std::size_t ahead = 0) { return peek(ahead).isWord(w); }
-    bool punct(std::string_view p, std::size_t ahead = 0) { return peek(ahead).is(TokenKind::Punct, p); }
-    bool op(std::string_view o, std::size_t ahead = 0) { return peek(ahead).is(TokenKind::Operator, o); }
-    bool acceptWord(std::string_view w) {
+    [[gnu::always_inline]] bool word(std::string_view w, std::size_t ahead = 0) { return peek(ahead).isWord(w); }
+    [[gnu::always_inline]] bool punct(std::string_view p, std::size_t ahead = 0) { return peek(ahead).is(TokenKind::Punct, p); }
+    [[gnu::always_inline]] bool op(std::string_view o, std::size_t ahead = 0) { return peek(ahead).is(TokenKind::Operator, o); }
+    [[gnu::always_inline]] bool acceptWord(std::string_view w) {
         if (!word(w)) return false;
         next();
         return true;
     }
-    bool acceptPunct(std::string_view p) {
+    [[gnu::always_inline]] bool acceptPunct(std::string_view p) {
         if (!punct(p)) return false;
         next();
         return true;
@@ -172,7 +191,7 @@ private:
         while (punct(".")) {
             next();
             if (punct(".")) {  // tempdb..##x: the schema left out
-                object.parts.emplace_back("dbo");
+                object.parts.push_back("dbo");
                 continue;
             }
             object.parts.push_back(name());
@@ -197,7 +216,9 @@ private:
         return false;
     }
     ExprPtr node(ExprKind kind, const Position& position) {
-        auto expr = std::make_unique<Expr>();
+        // `new Expr`, not make_unique, here and for the other nodes: every member has its
+        // initializer, and make_unique's value-initialization would zero the whole node first.
+        ExprPtr expr(new Expr);
         expr->kind = kind;
         expr->position = position;
         return expr;
@@ -254,7 +275,7 @@ private:
     }
 
     StatementPtr make(StatementKind kind) {
-        auto statement = std::make_unique<Statement>();
+        StatementPtr statement(new Statement);
         statement->kind = kind;
         statement->position = peek().position;
         return statement;
@@ -558,7 +579,7 @@ private:
             drop->names.push_back(objectName());
             if (kind == StatementKind::DropIndex && acceptWord("ON")) {  // DROP INDEX i ON t
                 ObjectName table = objectName();
-                drop->names.back().parts.insert(drop->names.back().parts.begin(), table.name());
+                drop->names.back().parts.push_front(table.name());
             }
         } while (acceptPunct(","));
         drop->target = drop->names.front();
@@ -636,7 +657,7 @@ private:
 
     // ---- queries ----
     std::unique_ptr<Query> query() {
-        auto result = std::make_unique<Query>();
+        std::unique_ptr<Query> result(new Query);
         result->position = peek().position;
         if (punct("(")) {  // (SELECT ...) as a whole statement or INSERT source
             next();
@@ -696,6 +717,7 @@ private:
                 s.withTies = true;
             }
         }
+        s.items.reserve(8);  // one allocation for most select lists
         do {
             s.items.push_back(selectItem());
         } while (acceptPunct(","));
@@ -778,7 +800,7 @@ private:
                 return left;
             }
             next();  // JOIN
-            auto join = std::make_unique<TableRef>();
+            TableRefPtr join(new TableRef);
             join->kind = TableRef::Kind::Join;
             join->position = position;
             join->join = kind;
@@ -793,7 +815,7 @@ private:
     }
 
     TableRefPtr tablePrimary() {
-        auto ref = std::make_unique<TableRef>();
+        TableRefPtr ref(new TableRef);
         ref->position = peek().position;
         if (punct("(")) {
             if (word("SELECT", 1) || punct("(", 1)) {
@@ -846,70 +868,100 @@ private:
     }
 
     // ---- expressions ----
+    // How tightly each binary operator binds, loosest first. The predicates (a comparison, IN,
+    // BETWEEN, LIKE, IS NULL) take operands of the additive level and do not chain: only AND and OR
+    // follow one. NOT in front of a predicate binds looser than the predicate.
+    enum Level { kNone, kOr, kAnd, kNot, kPredicate, kAdditive, kMultiplicative };
+
     ExprPtr expression(bool allowStar = false) {
         allowStar_ = allowStar;
-        return orExpression();
+        return operation(kOr);
     }
 
     ExprPtr binary(std::string op, ExprPtr left, ExprPtr right, const Position& position) {
         auto expr = node(ExprKind::Binary, position);
         expr->text = std::move(op);
+        expr->args.reserve(2);
         expr->args.push_back(std::move(left));
         expr->args.push_back(std::move(right));
         return expr;
     }
 
-    ExprPtr orExpression() {
-        ExprPtr left = andExpression();
-        while (word("OR")) {
-            Position position = next().position;
-            left = binary("OR", std::move(left), andExpression(), position);
+    // The level of the binary operator or predicate that the token ahead starts; kNone for any other.
+    Level binaryLevel() {
+        const Token& t = peek();
+        if (t.kind == TokenKind::Operator) {
+            switch (t.text[0]) {
+                case '*': case '/': case '%': return kMultiplicative;
+                case '+': case '-': case '&': case '|': case '^': return kAdditive;
+                case '=': case '<': case '>': case '!': return kPredicate;  // = <> != < > <= >= !< !>
+                default: return kNone;                                     // ~
+            }
         }
-        return left;
+        if (t.kind != TokenKind::Identifier) return kNone;
+        switch (t.text.size()) {  // the words by length, so most names are told apart by it alone
+            case 2:
+                if (t.isWord("OR")) return kOr;
+                return t.isWord("IN") || t.isWord("IS") ? kPredicate : kNone;
+            case 3:
+                if (t.isWord("AND")) return kAnd;
+                return t.isWord("NOT") && (word("IN", 1) || word("BETWEEN", 1) || word("LIKE", 1)) ? kPredicate : kNone;
+            case 4: return t.isWord("LIKE") ? kPredicate : kNone;
+            case 7: return t.isWord("BETWEEN") ? kPredicate : kNone;
+            default: return kNone;
+        }
     }
 
-    ExprPtr andExpression() {
-        ExprPtr left = notExpression();
-        while (word("AND")) {
-            Position position = next().position;
-            left = binary("AND", std::move(left), notExpression(), position);
-        }
-        return left;
-    }
-
-    ExprPtr notExpression() {
-        if (word("NOT")) {
+    // An expression whose binary operators bind at least as tightly as `lowest`, by precedence
+    // climbing: one loop serves every level, so an operand costs one look at the token after it
+    // rather than one per level.
+    ExprPtr operation(Level lowest) {
+        ExprPtr left;
+        Level highest = kMultiplicative;  // the tightest operator that may still take `left`
+        if (lowest <= kNot && word("NOT")) {
             auto expr = node(ExprKind::Unary, next().position);
             expr->text = "NOT";
-            expr->args.push_back(notExpression());
-            return expr;
-        }
-        return predicate();
-    }
-
-    ExprPtr predicate() {
-        if (word("EXISTS")) {
+            expr->args.push_back(operation(kNot));
+            left = std::move(expr);
+            highest = kAnd;
+        } else if (lowest <= kPredicate && word("EXISTS")) {
             auto expr = node(ExprKind::Exists, next().position);
             expectPunct("(");
             expr->query = query();
             expectPunct(")");
-            return expr;
+            left = std::move(expr);
+            highest = kAnd;
+        } else {
+            left = unary();
         }
-        ExprPtr left = additive();
-        static constexpr std::string_view kComparisons[] = {"=", "<>", "!=", "<", ">", "<=", ">=", "!<", "!>"};
-        for (std::string_view comparison : kComparisons) {
-            if (peek().kind != TokenKind::Operator) break;
-            if (op(comparison)) {
-                Position position = next().position;
-                if (word("ALL") || word("ANY") || word("SOME")) {
-                    unsupported(upper(peek().text) + " comparison", peek().position, "this engine");
-                }
-                std::string normal(comparison);
-                if (normal == "!=") normal = "<>";
-                if (normal == "!<") normal = ">=";
-                if (normal == "!>") normal = "<=";
-                return binary(normal, std::move(left), additive(), position);
+        for (;;) {
+            const Level level = binaryLevel();
+            if (level < lowest || level > highest) return left;  // kNone is below every level
+            if (level == kPredicate) {
+                left = predicate(std::move(left));
+                highest = kAnd;
+                continue;
             }
+            std::string spelling = level == kOr ? std::string("OR") : level == kAnd ? std::string("AND") : peek().text;
+            const Position position = next().position;
+            left = binary(std::move(spelling), std::move(left), operation(static_cast<Level>(level + 1)), position);
+            highest = level;
+        }
+    }
+
+    // The predicate that the token ahead starts, `left` being its first operand.
+    ExprPtr predicate(ExprPtr left) {
+        if (peek().kind == TokenKind::Operator) {  // a comparison
+            const Token& comparison = next();
+            const Position position = comparison.position;
+            std::string normal = comparison.text;
+            if (word("ALL") || word("ANY") || word("SOME")) {
+                unsupported(upper(peek().text) + " comparison", peek().position, "this engine");
+            }
+            if (normal == "!=") normal = "<>";
+            if (normal == "!<") normal = ">=";
+            if (normal == "!>") normal = "<=";
+            return binary(std::move(normal), std::move(left), operation(kAdditive), position);
         }
         bool negated = false;
         Position position = peek().position;
@@ -935,54 +987,28 @@ private:
         if (acceptWord("BETWEEN")) {
             auto expr = node(ExprKind::Between, position);
             expr->negated = negated;
+            expr->args.reserve(3);
             expr->args.push_back(std::move(left));
-            expr->args.push_back(additive());
+            expr->args.push_back(operation(kAdditive));
             expectWord("AND");
-            expr->args.push_back(additive());
+            expr->args.push_back(operation(kAdditive));
             return expr;
         }
         if (acceptWord("LIKE")) {
             auto expr = node(ExprKind::Like, position);
             expr->negated = negated;
             expr->args.push_back(std::move(left));
-            expr->args.push_back(additive());
-            if (acceptWord("ESCAPE")) expr->args.push_back(additive());
+            expr->args.push_back(operation(kAdditive));
+            if (acceptWord("ESCAPE")) expr->args.push_back(operation(kAdditive));
             return expr;
         }
         if (negated) fail();
-        if (acceptWord("IS")) {
-            auto expr = node(ExprKind::IsNull, position);
-            expr->negated = acceptWord("NOT");
-            expectWord("NULL");
-            expr->args.push_back(std::move(left));
-            return expr;
-        }
-        return left;
-    }
-
-    ExprPtr additive() {
-        ExprPtr left = multiplicative();
-        for (;;) {
-            const Token& t = peek();
-            if (t.kind != TokenKind::Operator || (t.text != "+" && t.text != "-" && t.text != "&" && t.text != "|" &&
-                                                  t.text != "^")) {
-                return left;
-            }
-            std::string o = t.text;
-            Position position = next().position;
-            left = binary(o, std::move(left), multiplicative(), position);
-        }
-    }
-
-    ExprPtr multiplicative() {
-        ExprPtr left = unary();
-        for (;;) {
-            const Token& t = peek();
-            if (t.kind != TokenKind::Operator || (t.text != "*" && t.text != "/" && t.text != "%")) return left;
-            std::string o = t.text;
-            Position position = next().position;
-            left = binary(o, std::move(left), unary(), position);
-        }
+        expectWord("IS");
+        auto expr = node(ExprKind::IsNull, position);
+        expr->negated = acceptWord("NOT");
+        expectWord("NULL");
+        expr->args.push_back(std::move(left));
+        return expr;
     }
 
     ExprPtr unary() {
@@ -1086,7 +1112,7 @@ private:
             // A reserved word can only start a function call here (LEFT(...), RIGHT(...)).
             if (isReserved(t) && !punct("(", 1)) fail();
         }
-        std::vector<std::string> qualifier;  // the parts before the last: none for a plain name
+        NameParts qualifier;  // the parts before the last: none for a plain name
         std::string last = next().text;
         while (punct(".")) {
             next();
@@ -1100,21 +1126,17 @@ private:
             if (!isName(peek())) fail();
             last = next().text;
         }
-        if (punct("(") && t.kind == TokenKind::Identifier) {
-            qualifier.push_back(std::move(last));
-            return functionCall(std::move(qualifier), position);
-        }
+        if (punct("(") && t.kind == TokenKind::Identifier) return functionCall(std::move(qualifier), std::move(last), position);
         auto column = node(ExprKind::Column, position);
         column->text = std::move(last);
         column->qualifier = std::move(qualifier);
         return column;
     }
 
-    ExprPtr functionCall(std::vector<std::string> parts, const Position& position) {
+    ExprPtr functionCall(NameParts qualifier, std::string name, const Position& position) {
         auto call = node(ExprKind::Function, position);
-        call->text = parts.back();
-        parts.pop_back();
-        call->qualifier = std::move(parts);
+        call->text = std::move(name);
+        call->qualifier = std::move(qualifier);
         call->upperName = upper(call->text);
         expectPunct("(");
         if (op("*")) {
@@ -1126,6 +1148,7 @@ private:
             } else {
                 acceptWord("ALL");
             }
+            call->args.reserve(2);  // most calls take one or two arguments
             do {
                 call->args.push_back(expression());
             } while (acceptPunct(","));
@@ -1162,6 +1185,7 @@ private:
     std::size_t at_ = 0;    // tokens the grammar has taken
     bool ended_ = false;    // the End token is in the ring
     bool lexerFailed_ = false;
+    const Token* current_ = nullptr;  // the token ahead, once read: peek() asks for it most
     std::size_t lastEnd_ = 0;
     bool allowStar_ = false;
 };

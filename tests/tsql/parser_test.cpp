@@ -3,6 +3,9 @@
 // statement back exactly as written.
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <thread>
+
 #include "tsql/parser.hpp"
 #include "tsql/printer.hpp"
 #include "vamrules/error.hpp"
@@ -69,6 +72,88 @@ TEST(Parser, NamesAndLiteralsAreRead) {
     EXPECT_EQ(s.items[2].expr->text, "-0.50");
     EXPECT_EQ(numberLiteralType(s.items[2].expr->text), SqlType::decimal(2, 2));
     EXPECT_EQ(s.from[0]->table.parts, (std::vector<std::string>{"tempdb", "dbo", "##Z1"}));
+}
+
+// The tree of a WHERE condition with every operator's operands in parentheses.
+std::string grouped(const Expr& e) {
+    const auto arg = [&](std::size_t i) { return grouped(*e.args[i]); };
+    const std::string negated = e.negated ? "NOT " : "";
+    switch (e.kind) {
+        case ExprKind::Binary: return "(" + arg(0) + " " + e.text + " " + arg(1) + ")";
+        case ExprKind::Unary: return "(" + e.text + " " + arg(0) + ")";
+        case ExprKind::Between: return "(" + arg(0) + " " + negated + "BETWEEN " + arg(1) + " AND " + arg(2) + ")";
+        case ExprKind::Like: return "(" + arg(0) + " " + negated + "LIKE " + arg(1) + (e.args.size() > 2 ? " ESCAPE " + arg(2) : "") + ")";
+        case ExprKind::In: return "(" + arg(0) + " " + negated + "IN " + arg(1) + ")";
+        case ExprKind::IsNull: return "(" + arg(0) + " IS " + negated + "NULL)";
+        case ExprKind::Exists: return "EXISTS";
+        default: return e.text;
+    }
+}
+
+// Each operator takes the operands its precedence gives it; a predicate does not chain, and NOT
+// and EXISTS in front take no operator tighter than AND.
+TEST(Parser, OperatorsBindByTheirPrecedence) {
+    struct Case {
+        const char* condition;
+        const char* tree;
+    } cases[] = {
+        {"a OR b AND c OR d", "((a OR (b AND c)) OR d)"},
+        {"a - b - c * d % e + f", "(((a - b) - ((c * d) % e)) + f)"},
+        {"a & b * -c = d | e", "((a & (b * (- c))) = (d | e))"},
+        {"NOT a + 1 = b AND NOT NOT c < d OR e", "(((NOT ((a + 1) = b)) AND (NOT (NOT (c < d)))) OR e)"},
+        {"a + 1 NOT BETWEEN b * 2 AND c AND d", "(((a + 1) NOT BETWEEN (b * 2) AND c) AND d)"},
+        {"a NOT LIKE b + c ESCAPE d AND e IS NOT NULL", "((a NOT LIKE (b + c) ESCAPE d) AND (e IS NOT NULL))"},
+        {"~a != b OR a !< b", "(((~ a) <> b) OR (a >= b))"},
+        {"EXISTS (SELECT 1) AND a IN (1, 2)", "(EXISTS AND (a IN 1))"},
+    };
+    for (const Case& c : cases) {
+        const Script script = parse(std::string("SELECT 1 WHERE ") + c.condition);
+        EXPECT_EQ(grouped(*script.statements[0]->query->selects[0].where), c.tree) << c.condition;
+    }
+    const struct {
+        const char* condition;
+        const char* message;
+    } refused[] = {
+        {"a = b = c", "Incorrect syntax near '=' at line 1, column 22."},
+        {"EXISTS (SELECT 1) + 1", "Incorrect syntax near '+' at line 1, column 34."},
+        {"a IS NULL IS NULL", "Incorrect syntax near 'IS' at line 1, column 26."},
+    };
+    for (const auto& c : refused) {
+        try {
+            parse(std::string("SELECT 1 WHERE ") + c.condition);
+            ADD_FAILURE() << "parsed: " << c.condition;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.description(), c.message) << c.condition;
+        }
+    }
+}
+
+// Each thread keeps the blocks of the nodes it frees: trees made on several threads at once and
+// freed on another stay whole, and the blocks they leave serve the next parse.
+TEST(Parser, TreesMadeOnSeveralThreadsMayBeFreedOnAnother) {
+    const std::string text = "SELECT A.Qty * 2 FROM T A WHERE A.Goods_No IN ('G1', 'G2') AND NOT A.Qty BETWEEN 1 AND 9";
+    std::mutex lock;
+    std::vector<Script> scripts;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                Script script = parse(text);
+                const std::lock_guard<std::mutex> guard(lock);
+                scripts.push_back(std::move(script));
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    ASSERT_EQ(scripts.size(), 800u);
+    for (const Script& script : scripts) {
+        const Select& s = script.statements[0]->query->selects[0];
+        ASSERT_EQ(grouped(*s.items[0].expr), "(Qty * 2)");
+        ASSERT_EQ(grouped(*s.where), "((Goods_No IN G1) AND (NOT (Qty BETWEEN 1 AND 9)))");
+    }
+    scripts.clear();
+    EXPECT_EQ(grouped(*parse(text).statements[0]->query->selects[0].where),
+              "((Goods_No IN G1) AND (NOT (Qty BETWEEN 1 AND 9)))");
 }
 
 TEST(Parser, SyntaxErrorsNameTheTokenAndItsPlace) {
