@@ -1112,6 +1112,8 @@ private:
             // A reserved word can only start a function call here (LEFT(...), RIGHT(...)).
             if (isReserved(t) && !punct("(", 1)) fail();
         }
+        // The ring reuses t's slot once a long dotted name has been read: keep what the call test needs.
+        const bool unquoted = t.kind == TokenKind::Identifier;
         NameParts qualifier;  // the parts before the last: none for a plain name
         std::string last = next().text;
         while (punct(".")) {
@@ -1126,7 +1128,7 @@ private:
             if (!isName(peek())) fail();
             last = next().text;
         }
-        if (punct("(") && t.kind == TokenKind::Identifier) return functionCall(std::move(qualifier), std::move(last), position);
+        if (punct("(") && unquoted) return functionCall(std::move(qualifier), std::move(last), position);
         auto column = node(ExprKind::Column, position);
         column->text = std::move(last);
         column->qualifier = std::move(qualifier);

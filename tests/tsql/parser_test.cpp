@@ -74,6 +74,18 @@ TEST(Parser, NamesAndLiteralsAreRead) {
     EXPECT_EQ(s.from[0]->table.parts, (std::vector<std::string>{"tempdb", "dbo", "##Z1"}));
 }
 
+// Whether a dotted name followed by "(" is a call depends on its first part being unquoted, however
+// many parts the name has (the parser keeps only a few tokens at hand).
+TEST(Parser, ADottedNameIsACallByItsFirstPartHoweverLong) {
+    const Script script = parse("SELECT a.b.c.d.e.f.g.h.i.j(1)");
+    const Expr& call = *script.statements[0]->query->selects[0].items[0].expr;
+    EXPECT_EQ(call.kind, ExprKind::Function);
+    EXPECT_EQ(call.qualifier.size(), 9u);
+    for (const char* text : {"SELECT [a].b(1)", "SELECT [a].b.c.d.e.f.g.h.i.j(1)"}) {
+        EXPECT_THROW(parse(text), Error) << text << ": a quoted first part names no function";
+    }
+}
+
 // The tree of a WHERE condition with every operator's operands in parentheses.
 std::string grouped(const Expr& e) {
     const auto arg = [&](std::size_t i) { return grouped(*e.args[i]); };
