@@ -73,7 +73,7 @@ bool Post::PostBill(zelPostEnum postModule, std::string_view sBillID, std::strin
         const std::vector<posting::PostingPass> passes = posting::PostingPasses(postModule);
         if (passes.empty()) return false;  // before a scratch name is drawn: nothing is left behind
         step = 2;
-        const std::string postingTable = frame::NewScratchTableName();
+        std::string postingTable = frame::NewScratchTableName();
         step = 3;
         const std::string serverDate = frame::GetServerDate(nullptr);
         const std::string billId = posting::Trimmed(sBillID);
@@ -82,6 +82,9 @@ bool Post::PostBill(zelPostEnum postModule, std::string_view sBillID, std::strin
         std::string headUpdate;
         for (const posting::PostingPass& pass : passes) {
             step = 4;
+            // WriteStockEx drops the pass's table and frees its name for other draws: each later
+            // pass draws a name of its own, so that no scratch table drawn while it lives takes it.
+            if (&pass != &passes.front()) postingTable = frame::NewScratchTableName();
             headUpdate = GetPostData({pass, billId, sWhere, sign * pass.sign}, postingTable, serverDate, operator_);
             step = 5;
             posting::WriteStockEx(zone_, pass.stockKind, postingTable);

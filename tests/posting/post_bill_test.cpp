@@ -3,7 +3,12 @@
 // inside a host transaction leaves behind.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+
+#include "frame/shared_state.hpp"
 #include "posting_fixture.hpp"
+#include "support/forwarding_connection.hpp"
 #include "vamrules/post.hpp"
 
 namespace vamrules::testing {
@@ -141,6 +146,35 @@ TEST_P(PostBillTest, PackWritesSourceRowsWithTheSignAndTargetRowsWithTheOpposite
     // Each pass takes its own base code: the second follows the first pass's row with one left out.
     EXPECT_EQ(codesSince("Stock", "000X00000000009"), (Rows{{"000X00000000011"}, {"000X00000000013"}}));
     EXPECT_EQ(scalar("SELECT CAST(Posted AS INT) FROM Pack WHERE PackID = 'PK00000001'"), "1");
+}
+
+// The shared connection's statements, recorded as they are sent.
+class RecordingConnection : public ForwardingConnection {
+public:
+    using ForwardingConnection::ForwardingConnection;
+    std::vector<Recordset> execute(std::string_view tsql) override {
+        sent.emplace_back(tsql);
+        return ForwardingConnection::execute(tsql);
+    }
+    std::vector<std::string> sent;
+};
+
+// A pack bill posts in two passes, each making and dropping scratch tables. A name is free for
+// other draws once its table is dropped, so a table made again under a freed name could be given
+// to another scratch table of the same call while it lives ("There is already an object named").
+TEST_P(PostBillTest, EveryScratchTableOfACallIsMadeUnderANameOfItsOwn) {
+    const auto recording = std::make_shared<RecordingConnection>(db);
+    frame::SetSharedConnection(recording);
+    const bool posted = post.PostBill(zelPostPack, "PK00000001");
+    frame::SetSharedConnection(db);
+    ASSERT_TRUE(posted);
+    const std::regex madeInto(R"(\bINTO\s+\[?(##Z[0-9]+)\]?)", std::regex::icase);
+    std::multiset<std::string> made;
+    for (const std::string& text : recording->sent) {
+        for (std::sregex_iterator it(text.begin(), text.end(), madeInto), end; it != end; ++it) made.insert((*it)[1]);
+    }
+    EXPECT_EQ(made.size(), 4u) << "two passes, each with its posting rows and their totals";
+    for (const std::string& name : made) EXPECT_EQ(made.count(name), 1u) << name;
 }
 
 TEST_P(PostBillTest, ModuleOutsideTheTableAnswersFalseAndWritesNothing) {

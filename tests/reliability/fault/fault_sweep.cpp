@@ -156,7 +156,8 @@ SweepResult sweepFaults(const std::shared_ptr<Connection>& db, const WritingMemb
             continue;
         }
         if (!wrapper->faultRaised()) {
-            ADD_FAILURE() << "failing statement " << k << ": the member sent only " << sent << " statements this time";
+            ADD_FAILURE() << "failing statement " << k << ": the member sent only " << sent
+                          << " statements this time: " << describe(outcome);
             continue;
         }
         // A failed drop is either reported like any failure or, for a member that ignores it, leaves the answer.
