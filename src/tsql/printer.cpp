@@ -5,7 +5,9 @@
 #include "tsql/printer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <deque>
 #include <functional>
 
 #include "tsql/conversions.hpp"
@@ -47,11 +49,23 @@ std::string literalText(const std::string& sql) {
     return text;
 }
 
+namespace {
+
+// The bytes of a simple term: a quoted name's, a dotted name's and a number's. A table, as every
+// text comparison and GROUP BY key asks it of each byte of its operand.
+constexpr std::array<bool, 256> kTermBytes = [] {
+    std::array<bool, 256> bytes{};
+    for (int c = 0; c < 256; ++c) {
+        bytes[static_cast<std::size_t>(c)] = c == '"' || c == '.' || c == '_' || (c >= '0' && c <= '9') ||
+                                             (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
+    }
+    return bytes;
+}();
+
+}  // namespace
+
 bool isSimpleTerm(const std::string& sql) {
-    return std::all_of(sql.begin(), sql.end(), [](char c) {
-        return c == '"' || c == '.' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-               (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
-    });
+    return std::all_of(sql.begin(), sql.end(), [](char c) { return kTermBytes[static_cast<unsigned char>(c)]; });
 }
 
 bool caselessPattern(const Typed& pattern) {
@@ -434,9 +448,43 @@ Typed Printer::caseExpression(const Expr& e, const Scope& scope) {
     return Typed{text + " END", result, {}, {}};
 }
 
+namespace {
+
+// The argument lists of the function calls being printed on this thread, one per nesting depth
+// (SUM(ISNULL(x, 0)) uses two), kept from call to call: after the first statement a call's
+// arguments take no list of their own from the allocator. A deque, so that a list stays where
+// it is while a deeper call adds the next.
+struct ArgumentLists {
+    std::deque<std::vector<Typed>> lists;
+    std::size_t depth = 0;
+};
+thread_local ArgumentLists argumentLists;
+
+// The list of the next depth, lent to one call and emptied when it returns or throws.
+class BorrowedArguments {
+public:
+    BorrowedArguments() {
+        if (argumentLists.depth == argumentLists.lists.size()) argumentLists.lists.emplace_back();
+        list_ = &argumentLists.lists[argumentLists.depth++];
+    }
+    ~BorrowedArguments() {
+        list_->clear();
+        --argumentLists.depth;
+    }
+    BorrowedArguments(const BorrowedArguments&) = delete;
+    BorrowedArguments& operator=(const BorrowedArguments&) = delete;
+    std::vector<Typed>& list() { return *list_; }
+
+private:
+    std::vector<Typed>* list_;
+};
+
+}  // namespace
+
 Typed Printer::functionCall(const Expr& e, const Scope& scope) {
     if (!e.qualifier.empty()) unsupported("function " + e.text, e.position);
-    std::vector<Typed> args;
+    BorrowedArguments borrowed;
+    std::vector<Typed>& args = borrowed.list();
     args.reserve(e.args.size());
     for (const ExprPtr& arg : e.args) args.push_back(expression(*arg, scope));
     const FunctionSignature* signature = findFunction(e.upperName);
