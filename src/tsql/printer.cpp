@@ -583,8 +583,9 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
     if (s.withTies) unsupported("TOP ... WITH TIES", s.position);
     Scope scope;
     scope.outer = outer;
+    if (!s.from.empty()) scope.sources.reserve(4);  // most read one to four sources: one allocation for them
     std::string from = fromClause(s.from, scope);
-    std::string where = s.where ? " WHERE " + expression(*s.where, scope).sql : std::string();
+    std::string where = s.where ? expression(*s.where, scope).sql : std::string();  // " WHERE " is written before it below
     // The keys first: a text column grouped without its trailing blanks is named so everywhere after.
     const std::size_t outerGrouped = groupedColumns_.size();
     std::string groupBy;
@@ -608,7 +609,13 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
     } restore{groupedColumns_, outerGrouped};
 
     QueryText result;
-    std::vector<std::string> items;
+    // Each item's text and its name, which the select list prints after it as " AS name": kept
+    // apart so that the text is not copied again to make room for the name.
+    struct Item {
+        std::string text;
+        std::string name;
+    };
+    std::vector<Item> items;
     std::vector<Typed> itemValues;  // as the expressions print, before any conversion or AS
     const bool keepValues = order && !order->empty();  // kept only for the ORDER BY that may name them
     items.reserve(s.items.size());
@@ -638,11 +645,7 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
             // the blanks, as the server's conversion does), as an engine may drop them in the merge.
             text = returnedPadded(text, typed.type, returned.isFixedText() ? returned : typed.type, true);
         }
-        if (!name.empty()) {
-            text += " AS ";
-            quoteInto(text, name);
-        }
-        items.push_back(std::move(text));
+        items.push_back(Item{std::move(text), name});
         result.columns.push_back(std::move(column));
     };
     for (const SelectItem& item : s.items) {
@@ -659,7 +662,7 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
             std::vector<std::string> names;
             if (!expandStar(*item.expr, scope, expanded, names)) {
                 result.columnsKnown = false;
-                items.push_back(expanded.front().sql);
+                items.push_back(Item{expanded.front().sql, {}});
                 continue;
             }
             for (std::size_t i = 0; i < expanded.size(); ++i) addItem(std::move(expanded[i]), names[i]);
@@ -673,11 +676,19 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
     }
 
     std::string text = s.distinct ? "SELECT DISTINCT " : "SELECT ";
-    std::size_t length = text.size() + from.size() + where.size() + groupBy.size();
-    for (const std::string& item : items) length += item.size() + 2;
+    std::size_t length = text.size() + from.size() + where.size() + 7 + groupBy.size();
+    for (const Item& item : items) length += item.text.size() + 2 + (item.name.empty() ? 0 : item.name.size() + 6);
     text.reserve(length);
-    for (std::size_t i = 0; i < items.size(); ++i) text.append(i ? ", " : "").append(items[i]);
-    text.append(from).append(where).append(groupBy);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        text.append(i ? ", " : "").append(items[i].text);
+        if (!items[i].name.empty()) {
+            text += " AS ";
+            quoteInto(text, items[i].name);
+        }
+    }
+    text.append(from);
+    if (s.where) text.append(" WHERE ").append(where);
+    text.append(groupBy);
     if (s.having) text += " HAVING " + expression(*s.having, scope).sql;
     if (order && !order->empty()) {
         text += orderBy(*order, scope, result.columns, false, itemValues, s.distinct);

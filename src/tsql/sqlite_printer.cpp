@@ -17,7 +17,7 @@ namespace vamrules::tsql {
 
 namespace {
 
-constexpr const char* kCollation = " COLLATE \"tsql\"";
+constexpr std::string_view kCollation = " COLLATE \"tsql\"";
 // GETDATE(): the local time at DATETIME's tick of 1/300 s.
 constexpr const char* kNow = "tsql_datetime(strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'))";
 
@@ -180,7 +180,7 @@ namespace {
 // The value's text compared by the collation "tsql", appended to `out`.
 void appendCollated(std::string& out, const std::string& sql) {
     const bool bare = isSimpleTerm(sql) || isStringLiteral(sql);
-    out.reserve(out.size() + sql.size() + std::string_view(kCollation).size() + 2);
+    out.reserve(out.size() + sql.size() + kCollation.size() + 2);
     if (!bare) out += '(';
     out += sql;
     if (!bare) out += ')';
@@ -197,7 +197,7 @@ std::string SqlitePrinter::collate(const std::string& sql) const {
 
 std::string SqlitePrinter::textComparison(std::string_view op, const Typed& left, const Typed& right) const {
     std::string text;
-    text.reserve(left.sql.size() + op.size() + right.sql.size() + std::string_view(kCollation).size() + 4);
+    text.reserve(left.sql.size() + op.size() + right.sql.size() + kCollation.size() + 4);
     text.append(left.sql).append(" ").append(op).append(" ");
     appendCollated(text, right.sql);
     return text;
