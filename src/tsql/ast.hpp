@@ -4,6 +4,7 @@
 // of their text, which is what the SQL Server printer gives back unchanged.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,40 @@ private:
     std::size_t size_ = 0;
 };
 
+// An expression's operands. Nearly every node has at most two (a binary operator, ISNULL(x, 0)),
+// which are kept in place; a third moves them all to a vector. A statement's parse then allocates
+// no list for most of its nodes, and freeing the tree frees none.
+class ExprList {
+public:
+    bool empty() const { return size() == 0; }
+    std::size_t size() const { return spilled_.empty() ? count_ : spilled_.size(); }
+    const ExprPtr& operator[](std::size_t i) const { return begin()[i]; }
+    const ExprPtr& back() const { return begin()[size() - 1]; }
+    const ExprPtr* begin() const { return spilled_.empty() ? inline_.data() : spilled_.data(); }
+    const ExprPtr* end() const { return begin() + size(); }
+
+    void reserve(std::size_t count) {
+        if (count > inline_.size()) spilled_.reserve(count);
+    }
+    void push_back(ExprPtr operand) {
+        if (spilled_.empty() && count_ < inline_.size()) {
+            inline_[count_++] = std::move(operand);
+            return;
+        }
+        if (spilled_.empty()) {
+            spilled_.reserve(inline_.size() * 2);
+            for (ExprPtr& kept : inline_) spilled_.push_back(std::move(kept));
+            count_ = 0;
+        }
+        spilled_.push_back(std::move(operand));
+    }
+
+private:
+    std::array<ExprPtr, 2> inline_;
+    std::size_t count_ = 0;           // operands in inline_, while nothing is spilled
+    std::vector<ExprPtr> spilled_;    // all of them, from the third on
+};
+
 // A dotted name: tempdb.dbo.sysobjects is {"tempdb", "dbo", "sysobjects"}; the last part is the object.
 struct ObjectName {
     NameParts parts;
@@ -92,7 +127,7 @@ struct Expr {
     std::string upperName;  // Function: the name in upper case, for matching
     bool national = false;
     NameParts qualifier;
-    std::vector<ExprPtr> args;
+    ExprList args;
     bool star = false;
     bool distinct = false;
     bool negated = false;

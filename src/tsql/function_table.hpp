@@ -3,7 +3,6 @@
 // before it asks; a spelling only writes text.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -38,11 +37,5 @@ struct FunctionSpelling {
     std::string (*print)(const Call&);
 };
 
-// The table's spelling of a function; null when the engine has none.
-template <class Call, std::size_t N>
-const FunctionSpelling<Call>* findSpelling(const std::array<FunctionSpelling<Call>, N>& table, std::string_view upperName) {
-    auto found = std::find_if(table.begin(), table.end(), [&](const FunctionSpelling<Call>& f) { return sameName(f.name, upperName); });
-    return found == table.end() ? nullptr : &*found;
-}
 
 }  // namespace vamrules::tsql

@@ -426,7 +426,8 @@ std::string PostgresPrinter::concatenate(const Typed& a, const Typed& b) {
 }
 
 std::string PostgresPrinter::function(const Expr& call, std::vector<Typed>& args, const SqlType& result) {
-    const FunctionRule* rule = findSpelling(kFunctions, call.upperName);
+    static constexpr FunctionIndex spellings{kFunctions};
+    const FunctionRule* rule = spellings.find(call.upperName);
     if (!rule) unsupported("function " + call.text, call.position);
     return rule->print(Call{*this, call, args, result});
 }

@@ -5,7 +5,9 @@
 #include "tsql/printer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <deque>
 #include <functional>
 
 #include "tsql/conversions.hpp"
@@ -47,11 +49,23 @@ std::string literalText(const std::string& sql) {
     return text;
 }
 
+namespace {
+
+// The bytes of a simple term: a quoted name's, a dotted name's and a number's. A table, as every
+// text comparison and GROUP BY key asks it of each byte of its operand.
+constexpr std::array<bool, 256> kTermBytes = [] {
+    std::array<bool, 256> bytes{};
+    for (int c = 0; c < 256; ++c) {
+        bytes[static_cast<std::size_t>(c)] = c == '"' || c == '.' || c == '_' || (c >= '0' && c <= '9') ||
+                                             (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
+    }
+    return bytes;
+}();
+
+}  // namespace
+
 bool isSimpleTerm(const std::string& sql) {
-    return std::all_of(sql.begin(), sql.end(), [](char c) {
-        return c == '"' || c == '.' || c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-               (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
-    });
+    return std::all_of(sql.begin(), sql.end(), [](char c) { return kTermBytes[static_cast<unsigned char>(c)]; });
 }
 
 bool caselessPattern(const Typed& pattern) {
@@ -434,9 +448,43 @@ Typed Printer::caseExpression(const Expr& e, const Scope& scope) {
     return Typed{text + " END", result, {}, {}};
 }
 
+namespace {
+
+// The argument lists of the function calls being printed on this thread, one per nesting depth
+// (SUM(ISNULL(x, 0)) uses two), kept from call to call: after the first statement a call's
+// arguments take no list of their own from the allocator. A deque, so that a list stays where
+// it is while a deeper call adds the next.
+struct ArgumentLists {
+    std::deque<std::vector<Typed>> lists;
+    std::size_t depth = 0;
+};
+thread_local ArgumentLists argumentLists;
+
+// The list of the next depth, lent to one call and emptied when it returns or throws.
+class BorrowedArguments {
+public:
+    BorrowedArguments() {
+        if (argumentLists.depth == argumentLists.lists.size()) argumentLists.lists.emplace_back();
+        list_ = &argumentLists.lists[argumentLists.depth++];
+    }
+    ~BorrowedArguments() {
+        list_->clear();
+        --argumentLists.depth;
+    }
+    BorrowedArguments(const BorrowedArguments&) = delete;
+    BorrowedArguments& operator=(const BorrowedArguments&) = delete;
+    std::vector<Typed>& list() { return *list_; }
+
+private:
+    std::vector<Typed>* list_;
+};
+
+}  // namespace
+
 Typed Printer::functionCall(const Expr& e, const Scope& scope) {
     if (!e.qualifier.empty()) unsupported("function " + e.text, e.position);
-    std::vector<Typed> args;
+    BorrowedArguments borrowed;
+    std::vector<Typed>& args = borrowed.list();
     args.reserve(e.args.size());
     for (const ExprPtr& arg : e.args) args.push_back(expression(*arg, scope));
     const FunctionSignature* signature = findFunction(e.upperName);
@@ -535,8 +583,9 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
     if (s.withTies) unsupported("TOP ... WITH TIES", s.position);
     Scope scope;
     scope.outer = outer;
+    if (!s.from.empty()) scope.sources.reserve(4);  // most read one to four sources: one allocation for them
     std::string from = fromClause(s.from, scope);
-    std::string where = s.where ? " WHERE " + expression(*s.where, scope).sql : std::string();
+    std::string where = s.where ? expression(*s.where, scope).sql : std::string();  // " WHERE " is written before it below
     // The keys first: a text column grouped without its trailing blanks is named so everywhere after.
     const std::size_t outerGrouped = groupedColumns_.size();
     std::string groupBy;
@@ -560,7 +609,13 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
     } restore{groupedColumns_, outerGrouped};
 
     QueryText result;
-    std::vector<std::string> items;
+    // Each item's text and its name, which the select list prints after it as " AS name": kept
+    // apart so that the text is not copied again to make room for the name.
+    struct Item {
+        std::string text;
+        std::string name;
+    };
+    std::vector<Item> items;
     std::vector<Typed> itemValues;  // as the expressions print, before any conversion or AS
     const bool keepValues = order && !order->empty();  // kept only for the ORDER BY that may name them
     items.reserve(s.items.size());
@@ -590,11 +645,7 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
             // the blanks, as the server's conversion does), as an engine may drop them in the merge.
             text = returnedPadded(text, typed.type, returned.isFixedText() ? returned : typed.type, true);
         }
-        if (!name.empty()) {
-            text += " AS ";
-            quoteInto(text, name);
-        }
-        items.push_back(std::move(text));
+        items.push_back(Item{std::move(text), name});
         result.columns.push_back(std::move(column));
     };
     for (const SelectItem& item : s.items) {
@@ -611,7 +662,7 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
             std::vector<std::string> names;
             if (!expandStar(*item.expr, scope, expanded, names)) {
                 result.columnsKnown = false;
-                items.push_back(expanded.front().sql);
+                items.push_back(Item{expanded.front().sql, {}});
                 continue;
             }
             for (std::size_t i = 0; i < expanded.size(); ++i) addItem(std::move(expanded[i]), names[i]);
@@ -625,11 +676,19 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
     }
 
     std::string text = s.distinct ? "SELECT DISTINCT " : "SELECT ";
-    std::size_t length = text.size() + from.size() + where.size() + groupBy.size();
-    for (const std::string& item : items) length += item.size() + 2;
+    std::size_t length = text.size() + from.size() + where.size() + 7 + groupBy.size();
+    for (const Item& item : items) length += item.text.size() + 2 + (item.name.empty() ? 0 : item.name.size() + 6);
     text.reserve(length);
-    for (std::size_t i = 0; i < items.size(); ++i) text.append(i ? ", " : "").append(items[i]);
-    text.append(from).append(where).append(groupBy);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        text.append(i ? ", " : "").append(items[i].text);
+        if (!items[i].name.empty()) {
+            text += " AS ";
+            quoteInto(text, items[i].name);
+        }
+    }
+    text.append(from);
+    if (s.where) text.append(" WHERE ").append(where);
+    text.append(groupBy);
     if (s.having) text += " HAVING " + expression(*s.having, scope).sql;
     if (order && !order->empty()) {
         text += orderBy(*order, scope, result.columns, false, itemValues, s.distinct);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "tsql/diagnostics.hpp"
 #include "tsql/function_table.hpp"
@@ -16,7 +17,7 @@ namespace vamrules::tsql {
 
 namespace {
 
-constexpr const char* kCollation = " COLLATE \"tsql\"";
+constexpr std::string_view kCollation = " COLLATE \"tsql\"";
 // GETDATE(): the local time at DATETIME's tick of 1/300 s.
 constexpr const char* kNow = "tsql_datetime(strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'))";
 
@@ -179,7 +180,7 @@ namespace {
 // The value's text compared by the collation "tsql", appended to `out`.
 void appendCollated(std::string& out, const std::string& sql) {
     const bool bare = isSimpleTerm(sql) || isStringLiteral(sql);
-    out.reserve(out.size() + sql.size() + std::string_view(kCollation).size() + 2);
+    out.reserve(out.size() + sql.size() + kCollation.size() + 2);
     if (!bare) out += '(';
     out += sql;
     if (!bare) out += ')';
@@ -196,7 +197,7 @@ std::string SqlitePrinter::collate(const std::string& sql) const {
 
 std::string SqlitePrinter::textComparison(std::string_view op, const Typed& left, const Typed& right) const {
     std::string text;
-    text.reserve(left.sql.size() + op.size() + right.sql.size() + std::string_view(kCollation).size() + 4);
+    text.reserve(left.sql.size() + op.size() + right.sql.size() + kCollation.size() + 4);
     text.append(left.sql).append(" ").append(op).append(" ");
     appendCollated(text, right.sql);
     return text;
@@ -210,29 +211,37 @@ std::string SqlitePrinter::padded(const Typed& value) {
 }
 
 std::string SqlitePrinter::arithmetic(char op, const Typed& a, const Typed& b, const ArithmeticTyping& typing) {
-    const std::string args = concat(a.sql, ", ", b.sql);
     const auto plain = [&] { return concat("(", a.sql, " ", std::string_view(&op, 1), " ", b.sql, ")"); };
     switch (typing.kind) {
         case Arithmetic::Runtime:  // the adapter's functions look at the values
             switch (op) {
-                case '+': return "tsql_plus(" + args + ")";
-                case '-': return "tsql_sub(" + args + ", -1)";
-                case '*': return "tsql_mul(" + args + ", -1)";
-                case '/': return "tsql_div(" + args + ", -1)";
+                case '+': return concat("tsql_plus(", a.sql, ", ", b.sql, ")");
+                case '-': return concat("tsql_sub(", a.sql, ", ", b.sql, ", -1)");
+                case '*': return concat("tsql_mul(", a.sql, ", ", b.sql, ", -1)");
+                case '/': return concat("tsql_div(", a.sql, ", ", b.sql, ", -1)");
                 default: return plain();
             }
-        case Arithmetic::Approximate: return op == '/' ? "tsql_fdiv(" + args + ")" : plain();
+        case Arithmetic::Approximate: return op == '/' ? concat("tsql_fdiv(", a.sql, ", ", b.sql, ")") : plain();
         case Arithmetic::Integer:
-            if (op == '/') return "tsql_idiv(" + args + ")";
-            if (op == '%') return "tsql_imod(" + args + ")";
+            if (op == '/') return concat("tsql_idiv(", a.sql, ", ", b.sql, ")");
+            if (op == '%') return concat("tsql_imod(", a.sql, ", ", b.sql, ")");
             // SQLite computes in 64 bits (and past them in floating point): the range check is the adapter's.
             return castTo(plain(), typing.result);
         case Arithmetic::Money:
         case Arithmetic::Decimal: break;
     }
-    const char* name = op == '+' ? "tsql_add(" : op == '-' ? "tsql_sub(" : op == '*' ? "tsql_mul(" : op == '/' ? "tsql_div(" : "tsql_mod(";
-    const std::string exact = concat(name, args, ", ", std::to_string(exactScale(typing.result)), ")");
-    return typing.kind == Arithmetic::Money ? "tsql_cast(" + exact + ", 'MONEY')" : exact;
+    // The exact functions take the result's scale last: written straight into one text, since
+    // every exact sum of size columns comes this way.
+    const std::string_view name = op == '+' ? "tsql_add(" : op == '-' ? "tsql_sub(" : op == '*' ? "tsql_mul(" : op == '/' ? "tsql_div(" : "tsql_mod(";
+    const bool money = typing.kind == Arithmetic::Money;
+    char scale[12];
+    const auto scaleEnd = std::to_chars(scale, scale + sizeof scale, exactScale(typing.result)).ptr;
+    std::string exact;
+    exact.reserve(name.size() + a.sql.size() + b.sql.size() + static_cast<std::size_t>(scaleEnd - scale) + 6 + (money ? 20 : 0));
+    if (money) exact += "tsql_cast(";
+    exact.append(name).append(a.sql).append(", ").append(b.sql).append(", ").append(scale, scaleEnd) += ')';
+    if (money) exact += ", 'MONEY')";
+    return exact;
 }
 
 std::string SqlitePrinter::concatenate(const Typed& a, const Typed& b) { return "(" + a.sql + " || " + b.sql + ")"; }
@@ -251,7 +260,8 @@ std::string SqlitePrinter::like(const Typed& subject, const Typed& pattern, cons
 }
 
 std::string SqlitePrinter::function(const Expr& call, std::vector<Typed>& args, const SqlType& result) {
-    const FunctionRule* rule = findSpelling(kFunctions, call.upperName);
+    static constexpr FunctionIndex spellings{kFunctions};
+    const FunctionRule* rule = spellings.find(call.upperName);
     if (!rule) unsupported("function " + call.text, call.position);
     return rule->print(Call{*this, call, args, result});
 }

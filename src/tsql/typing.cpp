@@ -285,9 +285,8 @@ std::optional<StyledSource> styledSource(const SqlType& from, const SqlType& to)
 }
 
 const FunctionSignature* findFunction(std::string_view upperName) {
-    auto found = std::find_if(kFunctions.begin(), kFunctions.end(),
-                              [&](const FunctionSignature& f) { return sameName(f.name, upperName); });
-    return found == kFunctions.end() ? nullptr : &*found;
+    static constexpr FunctionIndex index{kFunctions};
+    return index.find(upperName);
 }
 
 }  // namespace vamrules::tsql

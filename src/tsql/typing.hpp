@@ -6,6 +6,7 @@
 // and the refusals that belong to the types (SUM of text). Nothing here knows an engine.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,11 +110,41 @@ struct FunctionSignature {
     int minArgs, maxArgs;
     SqlType (*result)(const std::vector<Typed>& args);
 };
-// Two upper-case function names are the same; the first letter and the length decide most
-// comparisons of a look-up without comparing the rest.
-inline bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
-}
+// A table of functions (entries with an upper-case `name`, each beginning with a letter A to Z)
+// looked up by name: the entries are grouped by their first letter when the program is compiled,
+// so a look-up compares a name with the two or three entries of its letter rather than walking
+// the table, which every function call of every statement asks of two tables.
+template <class Entry, std::size_t N>
+class FunctionIndex {
+public:
+    constexpr explicit FunctionIndex(const std::array<Entry, N>& table) : table_(table) {
+        std::size_t next = 0;
+        for (std::size_t letter = 0; letter < 26; ++letter) {
+            start_[letter] = next;
+            for (std::size_t i = 0; i < N; ++i) {
+                if (static_cast<std::size_t>(table[i].name[0] - 'A') == letter) order_[next++] = i;
+            }
+        }
+        start_[26] = next;
+        if (next != N) throw "a function name that does not begin with a letter A to Z";  // fails the compilation
+    }
+
+    // The entry of that upper-case name; null when there is none.
+    const Entry* find(std::string_view upperName) const {
+        if (upperName.empty() || upperName[0] < 'A' || upperName[0] > 'Z') return nullptr;
+        const auto letter = static_cast<std::size_t>(upperName[0] - 'A');
+        for (std::size_t i = start_[letter]; i < start_[letter + 1]; ++i) {
+            const Entry& entry = table_[order_[i]];
+            if (entry.name == upperName) return &entry;
+        }
+        return nullptr;
+    }
+
+private:
+    const std::array<Entry, N>& table_;
+    std::array<std::size_t, 27> start_{};  // where each letter's entries begin in order_
+    std::array<std::size_t, N> order_{};   // the entries' positions in the table, by first letter
+};
 // The function of that upper-case name; null for one the adapter does not translate.
 const FunctionSignature* findFunction(std::string_view upperName);
 

@@ -363,6 +363,9 @@ TEST_P(Errors, UnsupportedConstructIsNamedWithItsPosition) {
         {"SELECT A FROM T\nWHERE A = dbo.fnX(1)", "'function fnX' at line 2, column 11"},
         {"SELECT TOP 10 PERCENT A FROM T", "'TOP ... PERCENT' at line 1, column 1"},
         {"SELECT SOUNDEX(A) FROM T", "'function SOUNDEX' at line 1, column 8"},
+        // Names that begin with no letter A to Z, which the function tables never hold.
+        {"SELECT _SUM(A) FROM T", "'function _SUM' at line 1, column 8"},
+        {"SELECT 合计(A) FROM T", "'function 合计' at line 1, column 8"},
         {"SELECT @x = A FROM T", "'variable assignment @x' at line 1, column 8"},
     };
     for (const Case& c : cases) {
