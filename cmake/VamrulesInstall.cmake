@@ -1,6 +1,6 @@
 # Installing the component for hosts: one static library (libvamrules.a, every area's archive
-# merged so a host links one thing), the Qt presenter beside it when it is built (and as the module
-# the command-line host opens for --ui qt), the public headers
+# merged so a host links one thing), the Qt presenter beside it when it is built, the modules the
+# command-line host opens on demand (the server engines, and the Qt presenter for --ui qt), the public headers
 # and the frame/ui headers a host uses to choose settings and a presenter, the command-line host,
 # the reference database scripts, a CMake package (find_package(vamrules) gives vamrules::vamrules
 # and vamrules::qt) and a pkg-config file, vamrules-cpp.pc. Paths under the prefix follow Debian's
@@ -24,7 +24,7 @@ file(RELATIVE_PATH VAMRULES_PC_TO_PREFIX /prefix/${VAMRULES_LIBDIR}/pkgconfig /p
 file(RELATIVE_PATH VAMRULES_CMAKE_TO_PREFIX /prefix/${VAMRULES_LIBDIR}/cmake/vamrules /prefix)
 
 set(vamrules_package_areas vamrules_server vamrules_business vamrules_rules vamrules_posting vamrules_savedata
-    vamrules_validate vamrules_compare vamrules_grid vamrules_frame vamrules_ui vamrules_refdb vamrules_backends
+    vamrules_validate vamrules_compare vamrules_grid vamrules_frame vamrules_ui vamrules_refdb vamrules_backends vamrules_linked_engines
     vamrules_odbc vamrules_postgres vamrules_sqlite vamrules_tsql vamrules_data)
 set(vamrules_archive ${PROJECT_BINARY_DIR}/package/libvamrules.a)
 set(vamrules_merge_script "CREATE ${vamrules_archive}\n")
@@ -67,13 +67,15 @@ endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/vamrules DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vamrules/internal FILES_MATCHING PATTERN "*.hpp")
 install(TARGETS vamrules_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The Qt presenter module the command opens for --ui qt, in a folder of the component's own under the
-# library folder; the command finds it from its own place.
+# The modules the command opens on demand (the server engines for postgresql:// and odbc: URLs, the Qt
+# presenter for --ui qt), in a folder of the component's own under the library folder; the command
+# finds them from its own place.
+install(TARGETS vamrules_postgres_module vamrules_odbc_module LIBRARY DESTINATION ${VAMRULES_LIBDIR}/vamrules)
 if(TARGET vamrules_qt_module)
   install(TARGETS vamrules_qt_module LIBRARY DESTINATION ${VAMRULES_LIBDIR}/vamrules)
-  file(RELATIVE_PATH vamrules_bin_to_module /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${VAMRULES_LIBDIR}/vamrules)
-  target_compile_definitions(vamrules_cli PRIVATE VAMRULES_QT_MODULE_INSTALLED_DIR="${vamrules_bin_to_module}")
 endif()
+file(RELATIVE_PATH vamrules_bin_to_module /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${VAMRULES_LIBDIR}/vamrules)
+target_compile_definitions(vamrules_cli PRIVATE VAMRULES_MODULE_INSTALLED_DIR="${vamrules_bin_to_module}")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/db/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vamrules/db)
 install(FILES ${PROJECT_BINARY_DIR}/package/vamrulesConfig.cmake ${PROJECT_BINARY_DIR}/package/vamrulesConfigVersion.cmake
   DESTINATION ${VAMRULES_LIBDIR}/cmake/vamrules)

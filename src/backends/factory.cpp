@@ -4,10 +4,11 @@
 //   odbc:CONNECTION-STRING         ODBC (SQLDriverConnect with the text after "odbc:"): SQL Server, or
 //                                  PostgreSQL through psqlODBC
 // Error texts name the scheme and never repeat the rest of a URL, which may carry a password.
+// The server engines are opened by openServerEngine, linked in or loaded as a module as the program
+// chose (server_engines.hpp).
 #include <string>
 
-#include "backends/odbc/odbc_connection.hpp"
-#include "backends/postgres/postgres_connection.hpp"
+#include "backends/server_engines.hpp"
 #include "backends/sqlite/sqlite_connection.hpp"
 #include "data/statement_trace.hpp"
 #include "vamrules/connection.hpp"
@@ -40,11 +41,11 @@ std::shared_ptr<Connection> openEngine(std::string_view url, const ConnectionOpt
         return sqlite::SqliteConnection::open(std::string(rest), options);
     }
     if (scheme == "postgresql" || scheme == "postgres") {
-        return postgres::PostgresConnection::open(std::string(url));
+        return openServerEngine(ServerEngine::kPostgres, std::string(url));
     }
     if (scheme == "odbc") {
         if (rest.empty()) throw urlError("The URL odbc: gives no connection string (odbc:Driver=...;Server=...;Database=...).");
-        return odbc::openOdbc(std::string(rest));
+        return openServerEngine(ServerEngine::kOdbc, std::string(rest));
     }
     throw urlError("Unknown database URL scheme '" + scheme + "' (use sqlite:, postgresql:// or odbc:).");
 }
