@@ -24,8 +24,33 @@ foreach(installed bin/vamrules ${LIBDIR}/libvamrules.a include/vamrules/vamrules
     message(FATAL_ERROR "cmake --install did not put ${installed} in place")
   endif()
 endforeach()
+foreach(module vamrules-postgres.so vamrules-odbc.so)
+  if(NOT EXISTS ${prefix}/${LIBDIR}/vamrules/${module})
+    message(FATAL_ERROR "cmake --install did not put the server engine module ${LIBDIR}/vamrules/${module} in place")
+  endif()
+endforeach()
 if(WITH_QT AND NOT EXISTS ${prefix}/${LIBDIR}/vamrules/vamrules-qt.so)
   message(FATAL_ERROR "cmake --install did not put the Qt presenter module ${LIBDIR}/vamrules/vamrules-qt.so in place")
+endif()
+
+# The installed command opens the installed server engine modules (none lies beside it): no server
+# answers on port 1 and no driver has that name, so each says so in its engine's words; with the test
+# server, a query runs through the PostgreSQL module.
+foreach(engine "postgresql://127.0.0.1:1/none|Cannot open the PostgreSQL database"
+               "odbc:Driver=vamrules-no-such-driver|Cannot open the ODBC connection")
+  string(REPLACE "|" ";" engine "${engine}")
+  list(GET engine 0 url)
+  list(GET engine 1 expected)
+  execute_process(COMMAND ${prefix}/bin/vamrules sql --db ${url} "SELECT 1" RESULT_VARIABLE status ERROR_VARIABLE err)
+  if(NOT status EQUAL 2 OR NOT err MATCHES "${expected}")
+    message(FATAL_ERROR "the installed vamrules did not reach the engine of ${url} through its module (${status}):\n${err}")
+  endif()
+endforeach()
+if(DEFINED ENV{VAMRULES_TEST_POSTGRES_URL})
+  run_step("vamrules sql on PostgreSQL" ${prefix}/bin/vamrules sql --db $ENV{VAMRULES_TEST_POSTGRES_URL} "SELECT 1")
+  if(NOT step_output MATCHES "\\[\\[1\\]\\]")
+    message(FATAL_ERROR "vamrules sql on PostgreSQL answered:\n${step_output}")
+  endif()
 endif()
 
 # The database a site would have, made by the installed command-line host.

@@ -21,7 +21,8 @@ for file in usr/bin/vamrules "usr/$libdir/libvamrules.a" usr/include/vamrules/va
             usr/include/vamrules/vamrules.h "usr/$libdir/cmake/vamrules/vamrulesConfig.cmake" \
             usr/share/vamrules/db/README.md usr/share/vamrules/db/schema/00_schema_version.sql \
             usr/share/doc/vamrules/copyright usr/share/doc/vamrules/changelog.gz \
-            usr/share/doc/vamrules/README.md usr/share/doc/vamrules/CHANGELOG.md usr/share/man/man1/vamrules.1.gz; do
+            usr/share/doc/vamrules/README.md usr/share/doc/vamrules/CHANGELOG.md usr/share/man/man1/vamrules.1.gz \
+            "usr/$libdir/vamrules/vamrules-postgres.so" "usr/$libdir/vamrules/vamrules-odbc.so"; do
   [ -e "$root/$file" ] || fail "the package lacks /$file"
 done
 grep -q "^License: Expat" "$root/usr/share/doc/vamrules/copyright" || fail "copyright names no MIT (Expat) licence"
