@@ -101,8 +101,8 @@ private:
         const char mark = literal ? static_cast<char>('0' + static_cast<int>(token_.kind)) : '\0';
         tokens_.push_back({token_.position.offset, token_.endOffset, idOf(spelled, literal), token_.position.line, token_.position.column, mark});
         if (literal) {
-            literals_.push_back({token_.position.offset, token_.endOffset - token_.position.offset,
-                                 token_.position.line, token_.position.column});
+            literals_.push_back({token_.position.offset, static_cast<std::uint32_t>(token_.endOffset - token_.position.offset),
+                                 token_.kind, token_.position.line, token_.position.column});
         }
     }
 
@@ -336,6 +336,21 @@ private:
     ShapeKey key_;
 };
 
+// The value of a literal token of `kind` spelled `written`, as the lexer gives it.
+void readLiteralValue(std::string_view written, TokenKind kind, std::string& value) {
+    if (kind == TokenKind::Number) {
+        value.assign(written);
+        return;
+    }
+    written.remove_prefix(kind == TokenKind::NString ? 2 : 1);  // N' or '
+    written.remove_suffix(1);
+    value.clear();
+    for (std::size_t quote; (quote = written.find('\'')) != std::string_view::npos; written.remove_prefix(quote + 2)) {
+        value.append(written.data(), quote + 1);  // a doubled quote stands for one
+    }
+    value.append(written);
+}
+
 }  // namespace
 
 CheckedText checkStatements(std::string_view text) {
@@ -358,14 +373,16 @@ bool CheckedText::lifted(std::size_t statement, LiftedText& into) const {
     if (lifting.shape == Lifting::kNone) return false;
     const StatementSpan& span = parts_.spans[statement];
     into.shape = parts_.shapes[lifting.shape];
-    // Each literal lexed again on its own bytes (the same token: a literal ends where the text's
-    // lexer ended it), placed where the statement's own lexer puts it: offsets from its first byte,
-    // lines from its first line, columns moved on that line only.
+    // Each literal's value read from its bytes as the lexer reads it (a number as written, quoted
+    // text between its quotes with each doubled quote as one), placed where the statement's own
+    // lexer puts it: offsets from its first byte, lines from its first line, columns moved on that
+    // line only.
     into.literals.resize(lifting.literalCount);
     for (std::size_t k = 0; k < lifting.literalCount; ++k) {
         const LiteralAt& at = parts_.literals[lifting.firstLiteral + k];
         Token& literal = into.literals[k];
-        Lexer::forLiterals(text_.substr(at.offset, at.length)).next(literal);
+        literal.kind = at.kind;
+        readLiteralValue(text_.substr(at.offset, at.length), at.kind, literal.text);
         literal.position.offset = at.offset - span.begin;
         literal.endOffset = literal.position.offset + at.length;
         literal.position.line = at.line - (lifting.line - 1);
