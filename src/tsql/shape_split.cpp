@@ -67,9 +67,8 @@ public:
     // The token at `index` (counted from the text's first); the End token (id kEndId, at the text's
     // end) for any index past the last. Throws the lexer's error.
     const Lexed& at(std::size_t index) {
-        while (index >= first_ + tokens_.size() && !ended_) read();
-        if (index >= first_ + tokens_.size()) return end_;
-        return tokens_[index - first_];
+        if (index - first_ < tokens_.size()) return tokens_[index - first_];  // most asks: read already
+        return readUpTo(index);
     }
 
     // The tokens from one statement to the next lately: a token is first compared with the one so
@@ -84,6 +83,12 @@ public:
     }
 
 private:
+    [[gnu::noinline]] const Lexed& readUpTo(std::size_t index) {
+        while (index >= first_ + tokens_.size() && !ended_) read();
+        if (index >= first_ + tokens_.size()) return end_;
+        return tokens_[index - first_];
+    }
+
     void read() {
         if (!lexer_.next(token_)) {
             ended_ = true;
@@ -183,6 +188,11 @@ public:
     }
 
 private:
+    struct Known {
+        StatementKind kind;
+        std::uint32_t shape;
+    };
+
     void makeKey(std::size_t at, std::size_t count) {
         key_.clear();
         key_.push_back(static_cast<TokenId>(count));
@@ -194,17 +204,33 @@ private:
     }
 
     // Takes the statement at token `at` when one with its tokens and look-ahead was parsed before.
+    // In a text of alike statements it is most often the one taken last: its key is compared token
+    // by token before any key is made and looked up.
     bool known(std::size_t& at) {
+        if (lastKnown_.key && matches(*lastKnown_.key, at)) return taken(at, *lastKnown_.known, (*lastKnown_.key)[0]);
         for (const std::size_t count : counts_) {
             makeKey(at, count);
             const auto found = shapes_.find(key_);
             if (found == shapes_.end()) continue;
-            take(found->second.kind, at, count, found->second.shape);
-            at += count;
-            ++taken_;
-            return true;
+            lastKnown_ = {&found->first, &found->second};
+            return taken(at, found->second, count);
         }
         return false;
+    }
+
+    bool taken(std::size_t& at, const Known& known, std::size_t count) {
+        take(known.kind, at, count, known.shape);
+        at += count;
+        ++taken_;
+        return true;
+    }
+
+    // Is `key` (as makeKey() makes it) the key of the statement at token `at`?
+    bool matches(const ShapeKey& key, std::size_t at) {
+        for (std::size_t i = 1; i < key.size(); ++i) {
+            if (tokens_.at(at + i - 1).id != key[i]) return false;
+        }
+        return true;
     }
 
     // Parses the text from the statement at token `at` on, a stretch at a time (longer each time one
@@ -314,17 +340,16 @@ private:
         return index;
     }
 
-    struct Known {
-        StatementKind kind;
-        std::uint32_t shape;
-    };
-
     std::string_view text_;
     CheckedText::Parts& parts_;
     Tokens tokens_;
     std::size_t literal_ = 0;     // the first literal no statement taken holds
     std::size_t lastTaken_ = 0;  // the first token of the statement taken last
-    std::unordered_map<ShapeKey, Known, ShapeKeyHash> shapes_;
+    std::unordered_map<ShapeKey, Known, ShapeKeyHash> shapes_;  // never erased: its nodes stay put
+    struct {
+        const ShapeKey* key = nullptr;
+        const Known* known = nullptr;
+    } lastKnown_;  // the shape of the statement known last
     // The token counts of the statements learnt, the latest first (a few: each is a look-up).
     static constexpr std::size_t kCounts = 8;
     std::vector<std::size_t> counts_;
