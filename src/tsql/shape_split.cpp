@@ -83,8 +83,10 @@ public:
     }
 
 private:
+    // Reads on past `index` by a few tokens, which will be asked for next: one call for several.
     [[gnu::noinline]] const Lexed& readUpTo(std::size_t index) {
-        while (index >= first_ + tokens_.size() && !ended_) read();
+        constexpr std::size_t kAhead = 32;
+        while (index + kAhead >= first_ + tokens_.size() && !ended_) read();
         if (index >= first_ + tokens_.size()) return end_;
         return tokens_[index - first_];
     }
