@@ -383,6 +383,13 @@ void readLiteralValue(std::string_view written, TokenKind kind, std::string& val
 CheckedText checkStatements(std::string_view text) {
     CheckedText checked;
     checked.text_ = text;
+    // Room for as many statements and literals as a text of short rows holds, taken at once (for
+    // up to 64 MB of text): the room a text of longer rows does not fill is never touched, and the
+    // lists are not copied page by page as they grow.
+    const std::size_t room = std::min<std::size_t>(text.size(), std::size_t{1} << 26);
+    checked.parts_.spans.reserve(room / 32);
+    checked.parts_.liftings.reserve(room / 32);
+    checked.parts_.literals.reserve(room / 8);
     try {
         ShapeSplitter(text, checked.parts_).run();
     } catch (const Error&) {
