@@ -131,10 +131,20 @@ private:
         before_[0] = literal ? std::string_view() : written;
     }
 
+    // Spellings compared byte by byte in place: most are a few bytes, where a call to memcmp
+    // costs more than the comparison.
+    static bool same(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i]) return false;
+        }
+        return true;
+    }
+
     TokenId idOf(std::string_view spelled, bool literal) {
         if (period_ > 0 && period_ <= tokens_.size()) {
             const TokenId guess = tokens_[tokens_.size() - period_].id;
-            if (spellings_[guess] == spelled) return guess;
+            if (same(spellings_[guess], spelled)) return guess;
         }
         const auto found = ids_.find(spelled);
         if (found != ids_.end()) return found->second;
