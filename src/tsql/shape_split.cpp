@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <string>
 #include <unordered_map>
 
@@ -393,6 +394,18 @@ void readLiteralValue(std::string_view written, TokenKind kind, std::string& val
 CheckedText checkStatements(std::string_view text) {
     CheckedText checked;
     checked.text_ = text;
+    // A fault anywhere (or a span this check could not place) is told as the whole text's parse
+    // tells it: the first fault, with its line and column in the whole text. A text of 4 GB or more
+    // is parsed whole too (a literal's length is kept in 32 bits).
+    const auto parseWhole = [&] {
+        checked.parts_ = {};
+        checked.parts_.spans = splitStatements(text);
+        checked.parts_.liftings.resize(checked.parts_.spans.size());
+    };
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        parseWhole();
+        return checked;
+    }
     // Room for as many statements and literals as a text of short rows holds, taken at once (for
     // up to 64 MB of text): the room a text of longer rows does not fill is never touched, and the
     // lists are not copied page by page as they grow.
@@ -403,11 +416,7 @@ CheckedText checkStatements(std::string_view text) {
     try {
         ShapeSplitter(text, checked.parts_).run();
     } catch (const Error&) {
-        // A fault anywhere (or a span this check could not place) is told as the whole text's
-        // parse tells it: the first fault, with its line and column in the whole text.
-        checked.parts_ = {};
-        checked.parts_.spans = splitStatements(text);
-        checked.parts_.liftings.resize(checked.parts_.spans.size());
+        parseWhole();
     }
     return checked;
 }
