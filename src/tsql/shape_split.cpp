@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <string>
 #include <unordered_map>
 
@@ -67,9 +68,8 @@ public:
     // The token at `index` (counted from the text's first); the End token (id kEndId, at the text's
     // end) for any index past the last. Throws the lexer's error.
     const Lexed& at(std::size_t index) {
-        while (index >= first_ + tokens_.size() && !ended_) read();
-        if (index >= first_ + tokens_.size()) return end_;
-        return tokens_[index - first_];
+        if (index - first_ < tokens_.size()) return tokens_[index - first_];  // most asks: read already
+        return readUpTo(index);
     }
 
     // The tokens from one statement to the next lately: a token is first compared with the one so
@@ -84,6 +84,14 @@ public:
     }
 
 private:
+    // Reads on past `index` by a few tokens, which will be asked for next: one call for several.
+    [[gnu::noinline]] const Lexed& readUpTo(std::size_t index) {
+        constexpr std::size_t kAhead = 32;
+        while (index + kAhead >= first_ + tokens_.size() && !ended_) read();
+        if (index >= first_ + tokens_.size()) return end_;
+        return tokens_[index - first_];
+    }
+
     void read() {
         if (!lexer_.next(token_)) {
             ended_ = true;
@@ -101,8 +109,8 @@ private:
         const char mark = literal ? static_cast<char>('0' + static_cast<int>(token_.kind)) : '\0';
         tokens_.push_back({token_.position.offset, token_.endOffset, idOf(spelled, literal), token_.position.line, token_.position.column, mark});
         if (literal) {
-            literals_.push_back({token_.position.offset, token_.endOffset - token_.position.offset,
-                                 token_.position.line, token_.position.column});
+            literals_.push_back({token_.position.offset, static_cast<std::uint32_t>(token_.endOffset - token_.position.offset),
+                                 token_.kind, token_.position.line, token_.position.column});
         }
     }
 
@@ -124,10 +132,20 @@ private:
         before_[0] = literal ? std::string_view() : written;
     }
 
+    // Spellings compared byte by byte in place: most are a few bytes, where a call to memcmp
+    // costs more than the comparison.
+    static bool same(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i]) return false;
+        }
+        return true;
+    }
+
     TokenId idOf(std::string_view spelled, bool literal) {
         if (period_ > 0 && period_ <= tokens_.size()) {
             const TokenId guess = tokens_[tokens_.size() - period_].id;
-            if (spellings_[guess] == spelled) return guess;
+            if (same(spellings_[guess], spelled)) return guess;
         }
         const auto found = ids_.find(spelled);
         if (found != ids_.end()) return found->second;
@@ -183,6 +201,11 @@ public:
     }
 
 private:
+    struct Known {
+        StatementKind kind;
+        std::uint32_t shape;
+    };
+
     void makeKey(std::size_t at, std::size_t count) {
         key_.clear();
         key_.push_back(static_cast<TokenId>(count));
@@ -194,17 +217,33 @@ private:
     }
 
     // Takes the statement at token `at` when one with its tokens and look-ahead was parsed before.
+    // In a text of alike statements it is most often the one taken last: its key is compared token
+    // by token before any key is made and looked up.
     bool known(std::size_t& at) {
+        if (lastKnown_.key && matches(*lastKnown_.key, at)) return taken(at, *lastKnown_.known, (*lastKnown_.key)[0]);
         for (const std::size_t count : counts_) {
             makeKey(at, count);
             const auto found = shapes_.find(key_);
             if (found == shapes_.end()) continue;
-            take(found->second.kind, at, count, found->second.shape);
-            at += count;
-            ++taken_;
-            return true;
+            lastKnown_ = {&found->first, &found->second};
+            return taken(at, found->second, count);
         }
         return false;
+    }
+
+    bool taken(std::size_t& at, const Known& known, std::size_t count) {
+        take(known.kind, at, count, known.shape);
+        at += count;
+        ++taken_;
+        return true;
+    }
+
+    // Is `key` (as makeKey() makes it) the key of the statement at token `at`?
+    bool matches(const ShapeKey& key, std::size_t at) {
+        for (std::size_t i = 1; i < key.size(); ++i) {
+            if (tokens_.at(at + i - 1).id != key[i]) return false;
+        }
+        return true;
     }
 
     // Parses the text from the statement at token `at` on, a stretch at a time (longer each time one
@@ -314,17 +353,16 @@ private:
         return index;
     }
 
-    struct Known {
-        StatementKind kind;
-        std::uint32_t shape;
-    };
-
     std::string_view text_;
     CheckedText::Parts& parts_;
     Tokens tokens_;
     std::size_t literal_ = 0;     // the first literal no statement taken holds
     std::size_t lastTaken_ = 0;  // the first token of the statement taken last
-    std::unordered_map<ShapeKey, Known, ShapeKeyHash> shapes_;
+    std::unordered_map<ShapeKey, Known, ShapeKeyHash> shapes_;  // never erased: its nodes stay put
+    struct {
+        const ShapeKey* key = nullptr;
+        const Known* known = nullptr;
+    } lastKnown_;  // the shape of the statement known last
     // The token counts of the statements learnt, the latest first (a few: each is a look-up).
     static constexpr std::size_t kCounts = 8;
     std::vector<std::size_t> counts_;
@@ -336,19 +374,49 @@ private:
     ShapeKey key_;
 };
 
+// The value of a literal token of `kind` spelled `written`, as the lexer gives it.
+void readLiteralValue(std::string_view written, TokenKind kind, std::string& value) {
+    if (kind == TokenKind::Number) {
+        value.assign(written);
+        return;
+    }
+    written.remove_prefix(kind == TokenKind::NString ? 2 : 1);  // N' or '
+    written.remove_suffix(1);
+    value.clear();
+    for (std::size_t quote; (quote = written.find('\'')) != std::string_view::npos; written.remove_prefix(quote + 2)) {
+        value.append(written.data(), quote + 1);  // a doubled quote stands for one
+    }
+    value.append(written);
+}
+
 }  // namespace
 
 CheckedText checkStatements(std::string_view text) {
     CheckedText checked;
     checked.text_ = text;
-    try {
-        ShapeSplitter(text, checked.parts_).run();
-    } catch (const Error&) {
-        // A fault anywhere (or a span this check could not place) is told as the whole text's
-        // parse tells it: the first fault, with its line and column in the whole text.
+    // A fault anywhere (or a span this check could not place) is told as the whole text's parse
+    // tells it: the first fault, with its line and column in the whole text. A text of 4 GB or more
+    // is parsed whole too (a literal's length is kept in 32 bits).
+    const auto parseWhole = [&] {
         checked.parts_ = {};
         checked.parts_.spans = splitStatements(text);
         checked.parts_.liftings.resize(checked.parts_.spans.size());
+    };
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        parseWhole();
+        return checked;
+    }
+    // Room for as many statements and literals as a text of short rows holds, taken at once (for
+    // up to 64 MB of text): the room a text of longer rows does not fill is never touched, and the
+    // lists are not copied page by page as they grow.
+    const std::size_t room = std::min<std::size_t>(text.size(), std::size_t{1} << 26);
+    checked.parts_.spans.reserve(room / 32);
+    checked.parts_.liftings.reserve(room / 32);
+    checked.parts_.literals.reserve(room / 8);
+    try {
+        ShapeSplitter(text, checked.parts_).run();
+    } catch (const Error&) {
+        parseWhole();
     }
     return checked;
 }
@@ -358,14 +426,16 @@ bool CheckedText::lifted(std::size_t statement, LiftedText& into) const {
     if (lifting.shape == Lifting::kNone) return false;
     const StatementSpan& span = parts_.spans[statement];
     into.shape = parts_.shapes[lifting.shape];
-    // Each literal lexed again on its own bytes (the same token: a literal ends where the text's
-    // lexer ended it), placed where the statement's own lexer puts it: offsets from its first byte,
-    // lines from its first line, columns moved on that line only.
+    // Each literal's value read from its bytes as the lexer reads it (a number as written, quoted
+    // text between its quotes with each doubled quote as one), placed where the statement's own
+    // lexer puts it: offsets from its first byte, lines from its first line, columns moved on that
+    // line only.
     into.literals.resize(lifting.literalCount);
     for (std::size_t k = 0; k < lifting.literalCount; ++k) {
         const LiteralAt& at = parts_.literals[lifting.firstLiteral + k];
         Token& literal = into.literals[k];
-        Lexer::forLiterals(text_.substr(at.offset, at.length)).next(literal);
+        literal.kind = at.kind;
+        readLiteralValue(text_.substr(at.offset, at.length), at.kind, literal.text);
         literal.position.offset = at.offset - span.begin;
         literal.endOffset = literal.position.offset + at.length;
         literal.position.line = at.line - (lifting.line - 1);

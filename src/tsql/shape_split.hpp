@@ -50,10 +50,12 @@ public:
         std::size_t firstLiteral = 0, literalCount = 0;
         int line = 0, column = 0;  // where the statement's first token stands in the text
     };
-    // Where a literal stands in the text (its value is lexed again when it is handed on).
+    // Where a literal stands in the text, and its kind (its value is read again from its bytes
+    // when it is handed on).
     struct LiteralAt {
         std::size_t offset = 0;
-        std::size_t length = 0;
+        std::uint32_t length = 0;
+        TokenKind kind = TokenKind::Number;
         int line = 0, column = 0;
     };
     struct Parts {

@@ -192,6 +192,11 @@ bool faithful(const Translation& marked, const Translation& actual, const std::v
 
 std::string shapeKey(const LiftedText& lifted) {
     std::string key;
+    shapeKey(lifted, key);
+    return key;
+}
+
+void shapeKey(const LiftedText& lifted, std::string& key) {
     key.reserve(lifted.shape.size() + 1 + lifted.literals.size() * (sizeof(int) * 4 + 4));  // one allocation
     key = lifted.shape;
     key += '\0';
@@ -199,7 +204,6 @@ std::string shapeKey(const LiftedText& lifted) {
         appendClass(key, literal);
         key += ';';
     }
-    return key;
 }
 
 bool shapeable(const Statement& statement) {

@@ -29,6 +29,8 @@ namespace vamrules::tsql {
 
 // The shape's key: the lifted shape and the type class of every literal.
 std::string shapeKey(const LiftedText& lifted);
+// The same written into `key`, whose storage is reused.
+void shapeKey(const LiftedText& lifted, std::string& key);
 
 // May a statement of this kind be cached by shape (SELECT without INTO, INSERT, UPDATE, DELETE)?
 bool shapeable(const Statement& statement);
@@ -93,6 +95,7 @@ public:
         generation_ = generation;
         const bool dropped = !entries_.empty();
         entries_.clear();
+        last_ = {};
         return dropped;
     }
 
@@ -101,14 +104,21 @@ public:
     // `print`); null for a text that is not one statement a shape can stand for. Throws the
     // parser's and printer's errors for the text.
     Template* find(std::string_view tsql, const LiftedText& lifted, const Print& print, const Make& make) {
-        const std::string key = shapeKey(lifted);
+        shapeKey(lifted, key_);
+        // A run of texts of one shape (a row per text) meets the last template again: the key is
+        // compared with the last one's instead of hashed and looked up.
+        if (last_.made && key_ == last_.key) {
+            if (last_.entry->pinned.empty()) return last_.made;
+            if (pinnedValues(lifted.literals, last_.entry->pinned) == last_.pinned) return last_.made;
+        }
+        const std::string& key = key_;
         auto found = entries_.find(key);
         std::string pinned;
         if (found != entries_.end()) {
             if (!found->second.shaped) return nullptr;
             pinned = pinnedValues(lifted.literals, found->second.pinned);
             auto known = found->second.templates.find(pinned);
-            if (known != found->second.templates.end()) return known->second.get();
+            if (known != found->second.templates.end()) return remember(found->second, std::move(pinned), known->second.get());
         }
         Script script = parse(tsql);
         if (script.statements.size() != 1 || !shapeable(*script.statements.front())) {
@@ -128,7 +138,8 @@ public:
         } else if (shaped.bound != entry->bound) {
             return nullptr;  // these values bind fewer literals than the shape's key allows for
         }
-        return (room(entry->templates, kTemplatesPerShape)[pinned] = make(std::move(shaped))).get();
+        Template* made = (room(entry->templates, kTemplatesPerShape)[pinned] = make(std::move(shaped))).get();
+        return remember(*entry, std::move(pinned), made);
     }
 
 private:
@@ -144,13 +155,34 @@ private:
 
     // The map, emptied first when it is full: a connection's traffic has far fewer shapes.
     template <typename Map>
-    static Map& room(Map& map, std::size_t limit) {
-        if (map.size() >= limit) map.clear();
+    Map& room(Map& map, std::size_t limit) {
+        if (map.size() >= limit) {
+            map.clear();
+            last_ = {};
+        }
         return map;
+    }
+
+    // The template found last, with its key and pinned values; cleared whenever a map it points
+    // into is emptied (the maps' nodes stay where they are otherwise).
+    struct Last {
+        std::string key;
+        Entry* entry = nullptr;
+        std::string pinned;
+        Template* made = nullptr;
+    };
+    Template* remember(Entry& entry, std::string&& pinned, Template* made) {
+        last_.key = key_;
+        last_.entry = &entry;
+        last_.pinned = std::move(pinned);
+        last_.made = made;
+        return made;
     }
 
     std::unordered_map<std::string, Entry> entries_;
     long long generation_ = -1;
+    Last last_;
+    std::string key_;  // the key of the text being looked up
 };
 
 }  // namespace vamrules::tsql

@@ -57,6 +57,16 @@ TEST_F(TwoConnections, CatalogIsReadAgainAfterEveryChangeOfEitherSchemaAndOnlyTh
         {"another connection's DDL", true, "ALTER TABLE T ADD Z INT", true, "T", 3},
         {"another connection's rows", true, "INSERT INTO T VALUES (2, 2, 2)", false, "T", 3},
         {"a temporary table dropped", false, "DROP TABLE \"##Z\"", true, "##Z", -1},
+        // Inside a write transaction the catalog looks again only after a statement that may change
+        // a schema was prepared on its connection; no other connection can write meanwhile.
+        {"a write transaction begun", false, "BEGIN IMMEDIATE", false, "T", 3},
+        {"rows inside it", false, "INSERT INTO T VALUES (3, 3, 3)", false, "T", 3},
+        {"DDL inside it", false, "ALTER TABLE T ADD W INT", true, "T", 4},
+        {"a temporary table inside it", false, "CREATE TEMP TABLE \"##Y\" (A INT)", true, "##Y", 1},
+        {"DDL under a savepoint", false, "SAVEPOINT s; CREATE TABLE V (A INT, B INT)", true, "V", 2},
+        {"the savepoint taken back", false, "ROLLBACK TO s; RELEASE s", true, "V", -1},
+        {"the transaction committed", false, "COMMIT", false, "T", 4},
+        {"another connection's DDL after it", true, "ALTER TABLE T ADD Q INT", true, "T", 5},
     };
     for (const Case& c : cases) {
         const long long before = catalog.generation();

@@ -142,7 +142,7 @@ TEST(ShapeSplit, HandsOnEachStatementsLiteralsAsItsOwnLexingLiftsThem) {
     const std::string text =
         Repeat(300, Row) + Repeat(100, [](int i) {
             return "/* 行 */ UPDATE T SET 名称 = N'外套" + std::to_string(i) + "', Qty = Qty + " + std::to_string(i) +
-                   "\n  WHERE Goods_No = 'G" + std::to_string(i) + "'; INSERT INTO T (Goods_No) VALUES ('x''y')\n";
+                   "\n  WHERE Goods_No = 'G" + std::to_string(i) + "'; INSERT INTO T (Goods_No, A, B) VALUES ('x''y', '''', n'z\n''w''')\n";
         }) + "SELECT 1.5E3, -0.25, N'', 'a' FROM t\n";
     const auto checked = checkStatements(text);
     ASSERT_EQ(checked.spans().size(), 501U);

@@ -212,6 +212,34 @@ TEST_P(ShapeCache, EachConnectionHasItsOwnShapes) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, ShapeCache, allEngines(), engineParamName);
 
+// Inside a write transaction SQLite's catalog does not look at the schema before every statement;
+// whatever changes it on the connection is still seen: a procedure, the engine's own SQL, the
+// adapter's DDL, a savepoint taken back. Both the INSERT's shape (the value rounded to the
+// column's scale) and the SELECT's (the column's type) would show a stale one.
+TEST(ShapeCacheOnSqlite, ASchemaChangedInsideATransactionDropsTheShapes) {
+    EngineFixture e;
+    e.run("CREATE TABLE T (Code VARCHAR(3), Price NUMERIC(9,0))");
+    const auto insertAndRead = [&](const std::string& code) {
+        e.run("INSERT INTO T VALUES ('" + code + "', 1.4)");
+        return e.rows("SELECT Price FROM T WHERE Code = '" + code + "'");
+    };
+    e.native("BEGIN");
+    EXPECT_EQ(insertAndRead("a1"), (Rows{{"1"}}));
+    EXPECT_EQ(insertAndRead("a2"), (Rows{{"1"}}));
+    e.run("EXEC p_DropTable 'T'");
+    e.native("CREATE TABLE T (Code VARCHAR(9), Price NUMERIC(9,2))");
+    EXPECT_EQ(insertAndRead("b1"), (Rows{{"1.40"}}));
+    EXPECT_EQ(insertAndRead("b2"), (Rows{{"1.40"}}));
+    e.native("SAVEPOINT s");
+    e.run("DROP TABLE T");
+    e.run("CREATE TABLE T (Code VARCHAR(9), Price NUMERIC(9,1))");
+    EXPECT_EQ(insertAndRead("c1"), (Rows{{"1.4"}}));
+    e.native("ROLLBACK TO s");
+    EXPECT_EQ(insertAndRead("d1"), (Rows{{"1.40"}}));
+    e.native("COMMIT");
+    EXPECT_EQ(e.rows("SELECT COUNT(*) FROM T"), (Rows{{"3"}}));
+}
+
 TEST(StatementShape, TextsThatDifferOnlyInLiteralsOfOneClassShareAKey) {
     const auto key = [](const char* tsql) { return shapeKey(liftLiterals(tsql)); };
     EXPECT_EQ(key("SELECT A FROM T WHERE B = 'x1' AND C = 12.50"), key("SELECT A  FROM T\nWHERE B='y2' AND C=99.99"));

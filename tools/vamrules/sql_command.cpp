@@ -36,9 +36,23 @@ std::string readStatements(const SqlOptions& options) {
     }
     std::ifstream in(options.file, std::ios::binary);
     if (!in) throw Error(errc::kInvalidArgument, "sql: cannot read the file '" + options.file + "'.");
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string statements = text.str();
+    std::string statements;
+    // A file whose size is known is read in one piece, so that a long text is not copied as it
+    // grows; a pipe is read as it comes.
+    const std::streamoff size = in.seekg(0, std::ios::end) ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size > 0 && in.seekg(0)) {
+        statements.resize(static_cast<std::size_t>(size));
+        in.read(statements.data(), size);
+        statements.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    if (statements.empty()) {
+        in.clear();
+        in.seekg(0);  // a pipe cannot seek and has given nothing yet
+        in.clear();
+        std::ostringstream text;
+        text << in.rdbuf();
+        statements = text.str();
+    }
     if (statements.starts_with("\xEF\xBB\xBF")) statements.erase(0, 3);  // a UTF-8 byte-order mark
     return statements;
 }

@@ -384,12 +384,11 @@ public:
                 if (!stmt && sqlite3_prepare_v2(db_, step.sql.c_str(), static_cast<int>(step.sql.size()), &stmt, nullptr) != SQLITE_OK) {
                     throwEngineError(db_);
                 }
-                struct Reset {  // ready for the next text, whatever happens to this one
+                // Ready for the next text, whatever happens to this one. Its bindings stay: the next
+                // text binds every parameter again before the step.
+                struct Reset {
                     sqlite3_stmt* stmt;
-                    ~Reset() {
-                        sqlite3_reset(stmt);
-                        sqlite3_clear_bindings(stmt);
-                    }
+                    ~Reset() { sqlite3_reset(stmt); }
                 } reset{stmt};
                 const std::vector<std::size_t>& parameters = shape.parameters[i];
                 for (std::size_t k = 0; k < parameters.size(); ++k) bind(stmt, static_cast<int>(k + 1), literals[parameters[k]], reals);

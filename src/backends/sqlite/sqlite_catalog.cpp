@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 #include "tsql/lexer.hpp"
 #include "tsql/sqlite_printer.hpp"
 #include "vamrules/error.hpp"
@@ -65,9 +67,41 @@ void applyViewTypes(std::string_view sql, tsql::CatalogTable& view) {
 
 }  // namespace
 
-SqliteCatalog::~SqliteCatalog() { sqlite3_finalize(probe_); }
+SqliteCatalog::SqliteCatalog(sqlite3* db) : db_(db) { sqlite3_set_authorizer(db_, &SqliteCatalog::watch, this); }
+
+SqliteCatalog::~SqliteCatalog() {
+    sqlite3_set_authorizer(db_, nullptr, nullptr);
+    sqlite3_finalize(probe_);
+}
+
+// Called for every action of a statement being prepared; allows all of them. Reading and writing
+// rows, calling functions and opening or releasing a savepoint leave the schemas alone; anything
+// else (DDL, a PRAGMA, ATTACH, BEGIN, COMMIT, ROLLBACK, a rollback to a savepoint) may change them
+// or end the write transaction that keeps other connections out.
+int SqliteCatalog::watch(void* catalog, int action, const char* first, const char*, const char*, const char*) {
+    switch (action) {
+        case SQLITE_SELECT:
+        case SQLITE_READ:
+        case SQLITE_INSERT:
+        case SQLITE_UPDATE:
+        case SQLITE_DELETE:
+        case SQLITE_FUNCTION:
+        case SQLITE_RECURSIVE: break;
+        case SQLITE_SAVEPOINT:
+            if (first && (std::strcmp(first, "BEGIN") == 0 || std::strcmp(first, "RELEASE") == 0)) break;
+            [[fallthrough]];
+        default: static_cast<SqliteCatalog*>(catalog)->watched_ = true;
+    }
+    return SQLITE_OK;
+}
+
+bool SqliteCatalog::mayHaveChanged() const {
+    return watched_ || generation_ == 0 || sqlite3_get_autocommit(db_) != 0 || sqlite3_txn_state(db_, "main") != SQLITE_TXN_WRITE;
+}
 
 void SqliteCatalog::refresh() {
+    if (!mayHaveChanged()) return;
+    watched_ = false;
     // A statement prepared against the schema as it is: SQLite prepares it again when the main
     // schema changed since (by this connection or another, a rolled-back change included) and when
     // this connection changed its temp schema (which expires every statement it has prepared), and

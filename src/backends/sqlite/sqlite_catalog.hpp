@@ -2,6 +2,13 @@
 // tables) and of main, with the declared T-SQL type of every column as kept in the schema. What it
 // read is kept until the schema of either changes, so a table made by one statement of a script is
 // known to the next.
+//
+// The catalog watches the connection (SQLite's authorizer, told of every statement prepared on it)
+// for statements that may change a schema or end a transaction. Inside a write transaction that
+// prepared none since it last looked, no schema can have changed: this connection changed none,
+// and no other connection can write while this one holds the write lock. There it does not look
+// again. Every statement on the connection is stepped before the next one of the adapter's is
+// printed, so a statement is seen before it can change anything.
 #pragma once
 
 #include <optional>
@@ -18,7 +25,8 @@ namespace vamrules::sqlite {
 
 class SqliteCatalog final : public tsql::Catalog {
 public:
-    explicit SqliteCatalog(sqlite3* db) : db_(db) {}
+    // Watches db until destroyed (db must outlive it; one catalog watches a connection).
+    explicit SqliteCatalog(sqlite3* db);
     ~SqliteCatalog() override;
     SqliteCatalog(const SqliteCatalog&) = delete;
     SqliteCatalog& operator=(const SqliteCatalog&) = delete;
@@ -32,11 +40,15 @@ public:
 
 private:
     std::optional<tsql::CatalogTable> load(std::string_view name, const char* schema);
+    // Can the schemas have changed since the last look?
+    bool mayHaveChanged() const;
+    static int watch(void* catalog, int action, const char* first, const char*, const char*, const char*);
 
     sqlite3* db_;
     sqlite3_stmt* probe_ = nullptr;  // kept prepared: stepped before every statement
     int probePrepared_ = 0;          // the times SQLite prepared it again for a changed schema
     long long generation_ = 0;
+    bool watched_ = false;  // a statement that may change a schema was prepared since the last look
     // Names without regard to ASCII case, looked up without making a lower-case copy.
     struct CaselessHash {
         using is_transparent = void;
