@@ -41,19 +41,42 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-bool Lexer::next(Token& token) {
+// A view's text refers to the text read; a token's is a copy, left empty where the reader keeps
+// only the literals' text.
+[[gnu::always_inline]] inline void Lexer::setText(TokenView& token, std::string_view text, bool) const { token.text = text; }
+
+[[gnu::always_inline]] inline void Lexer::setText(Token& token, std::string_view text, bool literal) const {
+    token.text.clear();
+    if (literal || !literalTextOnly_) token.text.append(text.data(), text.size());
+}
+
+// A quoted value: a view of the text, or of `unquoted` (the token's own text for a Token) where a
+// doubled quote was undone.
+[[gnu::always_inline]] inline void Lexer::setQuoted(TokenView& token, std::string_view value) const { token.text = value; }
+
+[[gnu::always_inline]] inline void Lexer::setQuoted(Token& token, std::string_view value) const {
+    if (value.data() != token.text.data()) setText(token, value, true);
+}
+
+// Inline in both next(): one call per token.
+template <class Into>
+[[gnu::always_inline]] inline bool Lexer::read(Into& token, std::string& unquoted) {
     skipBlanksAndComments();
     token.position = position_;
     if (at_ >= text_.size()) {
         token.kind = TokenKind::End;
-        token.text.clear();
+        setText(token, {}, false);
         token.endOffset = at_;
         return false;
     }
-    readToken(token);
+    readToken(token, unquoted);
     token.endOffset = at_;
     return true;
 }
+
+bool Lexer::next(Token& token) { return read(token, token.text); }
+
+bool Lexer::next(TokenView& token, std::string& unquoted) { return read(token, unquoted); }
 
 void Lexer::advance() {
     unsigned char c = static_cast<unsigned char>(text_[at_++]);
@@ -98,12 +121,13 @@ void Lexer::advance() {
     }
 }
 
-// Reads up to the closing `close` into `value`, a doubled `close` standing for one.
-void Lexer::readQuoted(char close, const Position& start, std::string_view opening, std::string& value) {
-    value.clear();
+// Reads up to the closing `close`, a doubled `close` standing for one: the value is a view of the
+// text, or of `unquoted` where a doubled quote had to be undone.
+std::string_view Lexer::readQuoted(char close, const Position& start, std::string_view opening, std::string& unquoted) {
     advance();  // the opening quote
     const char* const data = text_.data();
     const std::size_t size = text_.size();
+    bool doubled = false;
     for (;;) {
         // Up to the quote in one pass that counts lines and columns as advance() does: most quoted
         // texts are short, where two searches and a count cost more.
@@ -120,18 +144,24 @@ void Lexer::readQuoted(char close, const Position& start, std::string_view openi
             }
         }
         if (past == size) syntaxError(opening, start);
-        value.append(data + begin, past - begin);
+        const std::string_view part(data + begin, past - begin);
         at_ = past;
         position_ = Position{line, column, past};
         advance();  // the quote
-        if (peek() != close) return;
-        value += close;  // doubled: one quote of the value
+        const bool again = peek() == close;
+        if (!doubled && !again) return part;  // the usual case: nothing to undo
+        if (!doubled) unquoted.clear();
+        doubled = true;
+        unquoted.append(part);
+        if (!again) return unquoted;
+        unquoted += close;  // doubled: one quote of the value
         advance();
     }
 }
 
 // An unquoted name or keyword: inline in readToken(), which reads more of them than of anything else.
-[[gnu::always_inline]] inline void Lexer::readName(Token& token) {
+template <class Into>
+[[gnu::always_inline]] inline void Lexer::readName(Into& token) {
     token.kind = TokenKind::Identifier;
     const std::size_t begin = at_;
     const char* const data = text_.data();
@@ -146,12 +176,12 @@ void Lexer::readQuoted(char close, const Position& start, std::string_view openi
         position_.column += static_cast<int>(at_ - begin);
     }
     position_.offset = at_;
-    token.text.clear();
-    if (!literalTextOnly_) token.text.append(text_.data() + begin, at_ - begin);
+    setText(token, text_.substr(begin, at_ - begin), false);
 }
 
-[[gnu::always_inline]] inline void Lexer::readToken(Token& token) {
-    const Position start = position_;
+template <class Into>
+[[gnu::always_inline]] inline void Lexer::readToken(Into& token, std::string& unquoted) {
+    const Position& start = token.position;  // where read() put it: the token's first character
     char c = peek();
     if (isIdentifierStart(static_cast<unsigned char>(c)) && !((c == 'N' || c == 'n') && peek(1) == '\'')) {
         readName(token);
@@ -160,22 +190,22 @@ void Lexer::readQuoted(char close, const Position& start, std::string_view openi
     if ((c == 'N' || c == 'n') && peek(1) == '\'') {
         advance();
         token.kind = TokenKind::NString;
-        readQuoted('\'', start, "N'", token.text);
+        setQuoted(token, readQuoted('\'', start, "N'", unquoted));
         return;
     }
     if (c == '\'') {
         token.kind = TokenKind::String;
-        readQuoted('\'', start, "'", token.text);
+        setQuoted(token, readQuoted('\'', start, "'", unquoted));
         return;
     }
     if (c == '[') {
         token.kind = TokenKind::QuotedIdentifier;
-        readQuoted(']', start, "[", token.text);
+        setQuoted(token, readQuoted(']', start, "[", unquoted));
         return;
     }
     if (c == '"') {
         token.kind = TokenKind::QuotedIdentifier;
-        readQuoted('"', start, "\"", token.text);
+        setQuoted(token, readQuoted('"', start, "\"", unquoted));
         return;
     }
     if (isDigit(c) || (c == '.' && isDigit(peek(1)))) {
@@ -197,17 +227,14 @@ void Lexer::readQuoted(char close, const Position& start, std::string_view openi
         case '(': case ')': case ',': case '.': case ';': token.kind = TokenKind::Punct; break;
         default: syntaxError(std::string(1, c), start);
     }
-    token.text.clear();
-    if (!literalTextOnly_) {  // one or two characters: pushed, which costs less than an assign's general copy
-        token.text.push_back(c);
-        if (length == 2) token.text.push_back(after);
-    }
+    setText(token, text_.substr(at_, length), false);
     at_ += length;  // ASCII on one line: a column a byte
     position_.column += static_cast<int>(length);
     position_.offset = at_;
 }
 
-void Lexer::readNumber(Token& token) {
+template <class Into>
+void Lexer::readNumber(Into& token) {
     token.kind = TokenKind::Number;
     std::size_t begin = at_;
     if (peek() == '0' && (peek(1) == 'x' || peek(1) == 'X')) {  // binary constant 0x1F
@@ -230,8 +257,7 @@ void Lexer::readNumber(Token& token) {
         at_ = end;
         position_.offset = at_;
     }
-    token.text.clear();
-    token.text.append(text_.data() + begin, at_ - begin);
+    setText(token, text_.substr(begin, at_ - begin), true);
 }
 
 LiftedText liftLiterals(std::string_view text) {
