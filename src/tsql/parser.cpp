@@ -1116,10 +1116,10 @@ private:
         // The ring reuses t's slot once a long dotted name has been read: keep what the call test needs.
         const bool unquoted = t.kind == TokenKind::Identifier;
         NameParts qualifier;  // the parts before the last: none for a plain name
-        std::string last(next().text);
+        std::string_view last = next().text;  // the ring keeps it while the few tokens of a name are read
         while (punct(".")) {
             next();
-            qualifier.push_back(std::move(last));
+            qualifier.push_back(std::string(last));
             if (op("*") && allowStar) {
                 next();
                 auto star = node(ExprKind::Star, position);
@@ -1129,16 +1129,16 @@ private:
             if (!isName(peek())) fail();
             last = next().text;
         }
-        if (punct("(") && unquoted) return functionCall(std::move(qualifier), std::move(last), position);
+        if (punct("(") && unquoted) return functionCall(std::move(qualifier), last, position);
         auto column = node(ExprKind::Column, position);
-        column->text = std::move(last);
+        column->text = last;
         column->qualifier = std::move(qualifier);
         return column;
     }
 
-    ExprPtr functionCall(NameParts qualifier, std::string name, const Position& position) {
+    ExprPtr functionCall(NameParts qualifier, std::string_view name, const Position& position) {
         auto call = node(ExprKind::Function, position);
-        call->text = std::move(name);
+        call->text = name;
         call->qualifier = std::move(qualifier);
         call->upperName = upper(call->text);
         expectPunct("(");
