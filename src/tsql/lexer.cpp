@@ -78,6 +78,13 @@ bool Lexer::next(Token& token) { return read(token, token.text); }
 
 bool Lexer::next(TokenView& token, std::string& unquoted) { return read(token, unquoted); }
 
+std::size_t Lexer::next(TokenView* tokens, std::string* unquoted, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!read(tokens[i], unquoted[i])) return i + 1;
+    }
+    return count;
+}
+
 void Lexer::advance() {
     unsigned char c = static_cast<unsigned char>(text_[at_++]);
     position_.offset = at_;

@@ -73,6 +73,9 @@ public:
     // The same, without copying the token's text: `unquoted` holds the value of a quoted text or
     // name that has a doubled quote, and the token's text then refers to it.
     bool next(TokenView& token, std::string& unquoted);
+    // Up to `count` tokens into tokens[0, count), each with its own `unquoted`, in one call;
+    // stops after the End token. Returns how many it wrote.
+    std::size_t next(TokenView* tokens, std::string* unquoted, std::size_t count);
 
 private:
     char peek(std::size_t ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }

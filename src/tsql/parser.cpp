@@ -106,9 +106,12 @@ public:
 
 private:
     // ---- token helpers ----
-    // Tokens are read as the grammar reaches them into a small ring: it looks one token ahead,
-    // and a token it has taken stays readable while the next few are read.
-    static constexpr std::size_t kRing = 16;
+    // Tokens are read into a small ring by one call to the lexer for several, up to kReadAhead
+    // beyond the furthest the grammar looks (two ahead): a token it has taken stays readable until
+    // about twenty more are taken. A token error found ahead wins over a grammar error before it,
+    // as it does when the grammar fails first (each() reads the rest of the text then).
+    static constexpr std::size_t kRing = 32;
+    static constexpr std::size_t kReadAhead = 8;
 
     [[gnu::always_inline]] const TokenView& peek(std::size_t ahead = 0) {  // asked several times per token
         if (ahead == 0 && current_) return *current_;
@@ -118,15 +121,17 @@ private:
         return token;
     }
     [[gnu::noinline]] void readUpTo(std::size_t index) {
+        index += kReadAhead;
         while (read_ <= index && !ended_) {
-            TokenView& slot = ring_[read_ % kRing];
+            const std::size_t slot = read_ % kRing;
+            const std::size_t count = std::min(index + 1 - read_, kRing - slot);  // up to the ring's end
             try {
-                ended_ = !lexer_.next(slot, unquoted_[read_ % kRing]);
+                read_ += lexer_.next(&ring_[slot], &unquoted_[slot], count);
             } catch (...) {
                 lexerFailed_ = true;
                 throw;
             }
-            ++read_;
+            ended_ = ring_[(read_ - 1) % kRing].kind == TokenKind::End;
         }
     }
     // The token tests below are inline: the grammar asks a few hundred of them per statement.
