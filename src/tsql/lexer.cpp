@@ -50,12 +50,16 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
     if (literal || !literalTextOnly_) token.text.append(text.data(), text.size());
 }
 
-// A quoted value: a view of the text, or of `unquoted` (the token's own text for a Token) where a
-// doubled quote was undone.
-[[gnu::always_inline]] inline void Lexer::setQuoted(TokenView& token, std::string_view value) const { token.text = value; }
+// A quoted value: a view of the text, or of `unquoted` where a doubled quote was undone; a
+// Token's value is written straight into its text (its `unquoted`).
+[[gnu::always_inline]] inline void Lexer::readQuotedInto(TokenView& token, char close, const Position& start,
+                                                         std::string_view opening, std::string& unquoted) {
+    token.text = readQuoted<false>(close, start, opening, unquoted);
+}
 
-[[gnu::always_inline]] inline void Lexer::setQuoted(Token& token, std::string_view value) const {
-    if (value.data() != token.text.data()) setText(token, value, true);
+[[gnu::always_inline]] inline void Lexer::readQuotedInto(Token&, char close, const Position& start, std::string_view opening,
+                                                         std::string& unquoted) {
+    readQuoted<true>(close, start, opening, unquoted);
 }
 
 // Inline in both next(): one call per token.
@@ -128,13 +132,16 @@ void Lexer::advance() {
     }
 }
 
-// Reads up to the closing `close`, a doubled `close` standing for one: the value is a view of the
-// text, or of `unquoted` where a doubled quote had to be undone.
+// Reads up to the closing `close`, a doubled `close` standing for one. `copied`: the value is
+// written into `unquoted`, as a Token keeps it; otherwise it is a view of the text, or of
+// `unquoted` only where a doubled quote had to be undone.
+template <bool copied>
 std::string_view Lexer::readQuoted(char close, const Position& start, std::string_view opening, std::string& unquoted) {
     advance();  // the opening quote
     const char* const data = text_.data();
     const std::size_t size = text_.size();
-    bool doubled = false;
+    bool doubled = copied;  // writing into `unquoted` from the first part on
+    if (copied) unquoted.clear();
     for (;;) {
         // Up to the quote in one pass that counts lines and columns as advance() does: most quoted
         // texts are short, where two searches and a count cost more.
@@ -156,7 +163,7 @@ std::string_view Lexer::readQuoted(char close, const Position& start, std::strin
         position_ = Position{line, column, past};
         advance();  // the quote
         const bool again = peek() == close;
-        if (!doubled && !again) return part;  // the usual case: nothing to undo
+        if (!doubled && !again) return part;  // the usual case for a view: nothing to undo
         if (!doubled) unquoted.clear();
         doubled = true;
         unquoted.append(part);
@@ -197,22 +204,22 @@ template <class Into>
     if ((c == 'N' || c == 'n') && peek(1) == '\'') {
         advance();
         token.kind = TokenKind::NString;
-        setQuoted(token, readQuoted('\'', start, "N'", unquoted));
+        readQuotedInto(token, '\'', start, "N'", unquoted);
         return;
     }
     if (c == '\'') {
         token.kind = TokenKind::String;
-        setQuoted(token, readQuoted('\'', start, "'", unquoted));
+        readQuotedInto(token, '\'', start, "'", unquoted);
         return;
     }
     if (c == '[') {
         token.kind = TokenKind::QuotedIdentifier;
-        setQuoted(token, readQuoted(']', start, "[", unquoted));
+        readQuotedInto(token, ']', start, "[", unquoted);
         return;
     }
     if (c == '"') {
         token.kind = TokenKind::QuotedIdentifier;
-        setQuoted(token, readQuoted('"', start, "\"", unquoted));
+        readQuotedInto(token, '"', start, "\"", unquoted);
         return;
     }
     if (isDigit(c) || (c == '.' && isDigit(peek(1)))) {

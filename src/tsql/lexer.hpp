@@ -84,10 +84,11 @@ private:
     bool read(Into& token, std::string& unquoted);
     void setText(TokenView& token, std::string_view text, bool literal) const;
     void setText(Token& token, std::string_view text, bool literal) const;
-    void setQuoted(TokenView& token, std::string_view value) const;
-    void setQuoted(Token& token, std::string_view value) const;
+    void readQuotedInto(TokenView& token, char close, const Position& start, std::string_view opening, std::string& unquoted);
+    void readQuotedInto(Token& token, char close, const Position& start, std::string_view opening, std::string& unquoted);
     void advance();
     void skipBlanksAndComments();
+    template <bool copied>
     std::string_view readQuoted(char close, const Position& start, std::string_view opening, std::string& unquoted);
     template <class Into>
     void readToken(Into& token, std::string& unquoted);
