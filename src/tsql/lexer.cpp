@@ -41,18 +41,52 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-bool Lexer::next(Token& token) {
+// A view's text refers to the text read; a token's is a copy, left empty where the reader keeps
+// only the literals' text.
+[[gnu::always_inline]] inline void Lexer::setText(TokenView& token, std::string_view text, bool) const { token.text = text; }
+
+[[gnu::always_inline]] inline void Lexer::setText(Token& token, std::string_view text, bool literal) const {
+    token.text.clear();
+    if (literal || !literalTextOnly_) token.text.append(text.data(), text.size());
+}
+
+// A quoted value: a view of the text, or of `unquoted` where a doubled quote was undone; a
+// Token's value is written straight into its text (its `unquoted`).
+[[gnu::always_inline]] inline void Lexer::readQuotedInto(TokenView& token, char close, const Position& start,
+                                                         std::string_view opening, std::string& unquoted) {
+    token.text = readQuoted<false>(close, start, opening, unquoted);
+}
+
+[[gnu::always_inline]] inline void Lexer::readQuotedInto(Token&, char close, const Position& start, std::string_view opening,
+                                                         std::string& unquoted) {
+    readQuoted<true>(close, start, opening, unquoted);
+}
+
+// Inline in both next(): one call per token.
+template <class Into>
+[[gnu::always_inline]] inline bool Lexer::read(Into& token, std::string& unquoted) {
     skipBlanksAndComments();
     token.position = position_;
     if (at_ >= text_.size()) {
         token.kind = TokenKind::End;
-        token.text.clear();
+        setText(token, {}, false);
         token.endOffset = at_;
         return false;
     }
-    readToken(token);
+    readToken(token, unquoted);
     token.endOffset = at_;
     return true;
+}
+
+bool Lexer::next(Token& token) { return read(token, token.text); }
+
+bool Lexer::next(TokenView& token, std::string& unquoted) { return read(token, unquoted); }
+
+std::size_t Lexer::next(TokenView* tokens, std::string* unquoted, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!read(tokens[i], unquoted[i])) return i + 1;
+    }
+    return count;
 }
 
 void Lexer::advance() {
@@ -98,12 +132,16 @@ void Lexer::advance() {
     }
 }
 
-// Reads up to the closing `close` into `value`, a doubled `close` standing for one.
-void Lexer::readQuoted(char close, const Position& start, std::string_view opening, std::string& value) {
-    value.clear();
+// Reads up to the closing `close`, a doubled `close` standing for one. `copied`: the value is
+// written into `unquoted`, as a Token keeps it; otherwise it is a view of the text, or of
+// `unquoted` only where a doubled quote had to be undone.
+template <bool copied>
+std::string_view Lexer::readQuoted(char close, const Position& start, std::string_view opening, std::string& unquoted) {
     advance();  // the opening quote
     const char* const data = text_.data();
     const std::size_t size = text_.size();
+    bool doubled = copied;  // writing into `unquoted` from the first part on
+    if (copied) unquoted.clear();
     for (;;) {
         // Up to the quote in one pass that counts lines and columns as advance() does: most quoted
         // texts are short, where two searches and a count cost more.
@@ -120,18 +158,24 @@ void Lexer::readQuoted(char close, const Position& start, std::string_view openi
             }
         }
         if (past == size) syntaxError(opening, start);
-        value.append(data + begin, past - begin);
+        const std::string_view part(data + begin, past - begin);
         at_ = past;
         position_ = Position{line, column, past};
         advance();  // the quote
-        if (peek() != close) return;
-        value += close;  // doubled: one quote of the value
+        const bool again = peek() == close;
+        if (!doubled && !again) return part;  // the usual case for a view: nothing to undo
+        if (!doubled) unquoted.clear();
+        doubled = true;
+        unquoted.append(part);
+        if (!again) return unquoted;
+        unquoted += close;  // doubled: one quote of the value
         advance();
     }
 }
 
 // An unquoted name or keyword: inline in readToken(), which reads more of them than of anything else.
-[[gnu::always_inline]] inline void Lexer::readName(Token& token) {
+template <class Into>
+[[gnu::always_inline]] inline void Lexer::readName(Into& token) {
     token.kind = TokenKind::Identifier;
     const std::size_t begin = at_;
     const char* const data = text_.data();
@@ -146,12 +190,12 @@ void Lexer::readQuoted(char close, const Position& start, std::string_view openi
         position_.column += static_cast<int>(at_ - begin);
     }
     position_.offset = at_;
-    token.text.clear();
-    if (!literalTextOnly_) token.text.append(text_.data() + begin, at_ - begin);
+    setText(token, text_.substr(begin, at_ - begin), false);
 }
 
-[[gnu::always_inline]] inline void Lexer::readToken(Token& token) {
-    const Position start = position_;
+template <class Into>
+[[gnu::always_inline]] inline void Lexer::readToken(Into& token, std::string& unquoted) {
+    const Position& start = token.position;  // where read() put it: the token's first character
     char c = peek();
     if (isIdentifierStart(static_cast<unsigned char>(c)) && !((c == 'N' || c == 'n') && peek(1) == '\'')) {
         readName(token);
@@ -160,22 +204,22 @@ void Lexer::readQuoted(char close, const Position& start, std::string_view openi
     if ((c == 'N' || c == 'n') && peek(1) == '\'') {
         advance();
         token.kind = TokenKind::NString;
-        readQuoted('\'', start, "N'", token.text);
+        readQuotedInto(token, '\'', start, "N'", unquoted);
         return;
     }
     if (c == '\'') {
         token.kind = TokenKind::String;
-        readQuoted('\'', start, "'", token.text);
+        readQuotedInto(token, '\'', start, "'", unquoted);
         return;
     }
     if (c == '[') {
         token.kind = TokenKind::QuotedIdentifier;
-        readQuoted(']', start, "[", token.text);
+        readQuotedInto(token, ']', start, "[", unquoted);
         return;
     }
     if (c == '"') {
         token.kind = TokenKind::QuotedIdentifier;
-        readQuoted('"', start, "\"", token.text);
+        readQuotedInto(token, '"', start, "\"", unquoted);
         return;
     }
     if (isDigit(c) || (c == '.' && isDigit(peek(1)))) {
@@ -197,17 +241,14 @@ void Lexer::readQuoted(char close, const Position& start, std::string_view openi
         case '(': case ')': case ',': case '.': case ';': token.kind = TokenKind::Punct; break;
         default: syntaxError(std::string(1, c), start);
     }
-    token.text.clear();
-    if (!literalTextOnly_) {  // one or two characters: pushed, which costs less than an assign's general copy
-        token.text.push_back(c);
-        if (length == 2) token.text.push_back(after);
-    }
+    setText(token, text_.substr(at_, length), false);
     at_ += length;  // ASCII on one line: a column a byte
     position_.column += static_cast<int>(length);
     position_.offset = at_;
 }
 
-void Lexer::readNumber(Token& token) {
+template <class Into>
+void Lexer::readNumber(Into& token) {
     token.kind = TokenKind::Number;
     std::size_t begin = at_;
     if (peek() == '0' && (peek(1) == 'x' || peek(1) == 'X')) {  // binary constant 0x1F
@@ -230,8 +271,7 @@ void Lexer::readNumber(Token& token) {
         at_ = end;
         position_.offset = at_;
     }
-    token.text.clear();
-    token.text.append(text_.data() + begin, at_ - begin);
+    setText(token, text_.substr(begin, at_ - begin), true);
 }
 
 LiftedText liftLiterals(std::string_view text) {

@@ -39,6 +39,19 @@ struct Token {
     bool isWord(std::string_view word) const;
 };
 
+// A token whose text is not copied: a view of the text being read or, for a quoted value or name
+// with a doubled quote, of the reader's own buffer. For a reader that is done with each token
+// before the text or the buffer changes (the parser).
+struct TokenView {
+    TokenKind kind = TokenKind::End;
+    std::string_view text;
+    Position position;
+    std::size_t endOffset = 0;
+
+    bool is(TokenKind k, std::string_view t) const { return kind == k && text == t; }
+    bool isWord(std::string_view word) const;
+};
+
 // Reads the tokens of a text one at a time, so a reader keeps only the few it looks at.
 class Lexer {
 public:
@@ -57,15 +70,32 @@ public:
     // token, which every later call gives again. Throws Error(errc::kSyntax) for an unclosed
     // string, name or comment, or a stray character.
     bool next(Token& token);
+    // The same, without copying the token's text: `unquoted` holds the value of a quoted text or
+    // name that has a doubled quote, and the token's text then refers to it.
+    bool next(TokenView& token, std::string& unquoted);
+    // Up to `count` tokens into tokens[0, count), each with its own `unquoted`, in one call;
+    // stops after the End token. Returns how many it wrote.
+    std::size_t next(TokenView* tokens, std::string* unquoted, std::size_t count);
 
 private:
     char peek(std::size_t ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
+    // The readers below fill a Token (its text copied) or a TokenView (its text a view).
+    template <class Into>
+    bool read(Into& token, std::string& unquoted);
+    void setText(TokenView& token, std::string_view text, bool literal) const;
+    void setText(Token& token, std::string_view text, bool literal) const;
+    void readQuotedInto(TokenView& token, char close, const Position& start, std::string_view opening, std::string& unquoted);
+    void readQuotedInto(Token& token, char close, const Position& start, std::string_view opening, std::string& unquoted);
     void advance();
     void skipBlanksAndComments();
-    void readQuoted(char close, const Position& start, std::string_view opening, std::string& value);
-    void readToken(Token& token);
-    void readName(Token& token);
-    void readNumber(Token& token);
+    template <bool copied>
+    std::string_view readQuoted(char close, const Position& start, std::string_view opening, std::string& unquoted);
+    template <class Into>
+    void readToken(Into& token, std::string& unquoted);
+    template <class Into>
+    void readName(Into& token);
+    template <class Into>
+    void readNumber(Into& token);
 
     std::string_view text_;
     std::size_t at_ = 0;
@@ -100,6 +130,10 @@ inline bool equalsIgnoreCase(std::string_view a, std::string_view b) {
 }
 
 [[gnu::always_inline]] inline bool Token::isWord(std::string_view word) const {
+    return kind == TokenKind::Identifier && equalsIgnoreCase(text, word);
+}
+
+[[gnu::always_inline]] inline bool TokenView::isWord(std::string_view word) const {
     return kind == TokenKind::Identifier && equalsIgnoreCase(text, word);
 }
 

@@ -57,9 +57,9 @@ constexpr std::array<std::uint16_t, 26> kReservedLengths = [] {
     return lengths;
 }();
 
-bool isReserved(const Token& token) {
+bool isReserved(const TokenView& token) {
     constexpr std::size_t kLongest = 11;
-    const std::string& text = token.text;
+    const std::string_view text = token.text;
     if (token.kind != TokenKind::Identifier || text.size() < 2 || text.size() > kLongest) return false;
     const char initial = static_cast<char>(text[0] & ~0x20);  // upper case for a letter
     if (initial < 'A' || initial > 'Z') return false;
@@ -95,8 +95,9 @@ public:
             // A text that cannot be read as tokens is refused for its first such fault, wherever
             // the grammar stopped: the rest of the text is read before the grammar's error stands.
             if (!lexerFailed_) {
-                Token rest;
-                while (lexer_.next(rest)) {
+                TokenView rest;
+                std::string unquoted;
+                while (lexer_.next(rest, unquoted)) {
                 }
             }
             throw;
@@ -105,32 +106,37 @@ public:
 
 private:
     // ---- token helpers ----
-    // Tokens are read as the grammar reaches them into a small ring: it looks one token ahead,
-    // and a token it has taken stays readable while the next few are read.
-    static constexpr std::size_t kRing = 16;
+    // Tokens are read into a small ring by one call to the lexer for several, up to kReadAhead
+    // beyond the furthest the grammar looks (two ahead): a token it has taken stays readable until
+    // about twenty more are taken. A token error found ahead wins over a grammar error before it,
+    // as it does when the grammar fails first (each() reads the rest of the text then).
+    static constexpr std::size_t kRing = 32;
+    static constexpr std::size_t kReadAhead = 8;
 
-    [[gnu::always_inline]] const Token& peek(std::size_t ahead = 0) {  // asked several times per token
+    [[gnu::always_inline]] const TokenView& peek(std::size_t ahead = 0) {  // asked several times per token
         if (ahead == 0 && current_) return *current_;
         if (at_ + ahead >= read_) readUpTo(at_ + ahead);
-        const Token& token = ring_[std::min(at_ + ahead, read_ - 1) % kRing];  // past the End token: End again
+        const TokenView& token = ring_[std::min(at_ + ahead, read_ - 1) % kRing];  // past the End token: End again
         if (ahead == 0) current_ = &token;
         return token;
     }
     [[gnu::noinline]] void readUpTo(std::size_t index) {
+        index += kReadAhead;
         while (read_ <= index && !ended_) {
-            Token& slot = ring_[read_ % kRing];
+            const std::size_t slot = read_ % kRing;
+            const std::size_t count = std::min(index + 1 - read_, kRing - slot);  // up to the ring's end
             try {
-                ended_ = !lexer_.next(slot);
+                read_ += lexer_.next(&ring_[slot], &unquoted_[slot], count);
             } catch (...) {
                 lexerFailed_ = true;
                 throw;
             }
-            ++read_;
+            ended_ = ring_[(read_ - 1) % kRing].kind == TokenKind::End;
         }
     }
     // The token tests below are inline: the grammar asks a few hundred of them per statement.
-    [[gnu::always_inline]] const Token& next() {
-        const Token& token = peek();
+    [[gnu::always_inline]] const TokenView& next() {
+        const TokenView& token = peek();
         if (token.kind != TokenKind::End) {
             ++at_;
             current_ = at_ < read_ ? &ring_[at_ % kRing] : nullptr;
@@ -152,7 +158,7 @@ private:
         return true;
     }
     [[noreturn]] void fail() {
-        const Token& token = peek();
+        const TokenView& token = peek();
         std::string near = token.kind == TokenKind::End ? std::string("end of text") : tokenText(token);
         syntaxError(near, token.position);
     }
@@ -160,7 +166,7 @@ private:
     // otherwise a syntax error at it, as "VARCHAR(1.5)" or a length of 20 digits is.
     template <typename Int>
     Int integerLiteral() {
-        const Token& token = peek();
+        const TokenView& token = peek();
         if (token.kind != TokenKind::Number) fail();
         Int value{};
         const auto [end, error] = std::from_chars(token.text.data(), token.text.data() + token.text.size(), value);
@@ -168,7 +174,7 @@ private:
         next();
         return value;
     }
-    std::string tokenText(const Token& token) const {
+    std::string tokenText(const TokenView& token) const {
         return std::string(text_.substr(token.position.offset, token.endOffset - token.position.offset));
     }
     void expectWord(std::string_view w) {
@@ -177,12 +183,12 @@ private:
     void expectPunct(std::string_view p) {
         if (!acceptPunct(p)) fail();
     }
-    bool isName(const Token& token) const {
+    bool isName(const TokenView& token) const {
         return token.kind == TokenKind::QuotedIdentifier || (token.kind == TokenKind::Identifier && !isReserved(token));
     }
     std::string name() {
         if (!isName(peek())) fail();
-        return next().text;
+        return std::string(next().text);
     }
     ObjectName objectName() {
         ObjectName object;
@@ -226,7 +232,7 @@ private:
 
     // ---- statements ----
     StatementPtr statement() {
-        const Token& first = peek();  // read only before the statement's own tokens are taken
+        const TokenView& first = peek();  // read only before the statement's own tokens are taken
         const Position start = first.position;
         StatementPtr result;
         if (first.isWord("SELECT") || (punct("(") && word("SELECT", 1))) {
@@ -285,7 +291,7 @@ private:
         call.target = objectName();
         // Arguments: values separated by commas; a name without quotes is taken as text.
         auto startsArgument = [this] {
-            const Token& t = peek();
+            const TokenView& t = peek();
             return t.kind == TokenKind::String || t.kind == TokenKind::NString || t.kind == TokenKind::Number ||
                    t.kind == TokenKind::QuotedIdentifier || op("-") || t.isWord("NULL") ||
                    (t.kind == TokenKind::Identifier && !isReserved(t));
@@ -308,7 +314,7 @@ private:
     }
 
     ExprPtr callValue() {
-        const Token& t = peek();
+        const TokenView& t = peek();
         if (t.kind == TokenKind::Identifier && t.text[0] != '@' && !t.isWord("NULL")) {
             ObjectName bare = objectName();  // p_DropTable ##Z1 and p_DropTable dbo.T: the name as text
             auto value = node(ExprKind::Column, bare.position);
@@ -382,7 +388,7 @@ private:
             Assignment assignment;
             assignment.position = peek().position;
             if (peek().kind == TokenKind::Identifier && peek().text[0] == '@') {
-                unsupported("SET " + peek().text, peek().position, "this engine");
+                unsupported("SET " + std::string(peek().text), peek().position, "this engine");
             }
             assignment.column.push_back(name());
             while (acceptPunct(".")) assignment.column.push_back(name());
@@ -634,7 +640,7 @@ private:
         auto statement = make(kind);
         next();
         if (acceptWord("TRAN") || acceptWord("TRANSACTION")) {
-            const Token& name = peek();
+            const TokenView& name = peek();
             if (name.kind == TokenKind::QuotedIdentifier || (name.kind == TokenKind::Identifier && !isReserved(name))) next();
         } else if (kind != StatementKind::BeginTransaction) {
             acceptWord("WORK");
@@ -752,11 +758,11 @@ private:
             if (!optionalAlias(item.alias, true)) unsupported("IDENTITY without a column name", item.position, "this engine");
             return item;
         }
-        const Token& first = peek();
+        const TokenView& first = peek();
         bool aliasFirst = (isName(first) || first.kind == TokenKind::String) && op("=", 1);
         if (aliasFirst) {
             if (first.kind == TokenKind::Identifier && first.text[0] == '@') {
-                unsupported("variable assignment " + first.text, first.position, "this engine");
+                unsupported("variable assignment " + std::string(first.text), first.position, "this engine");
             }
             item.alias = next().text;
             next();  // =
@@ -889,7 +895,7 @@ private:
 
     // The level of the binary operator or predicate that the token ahead starts; kNone for any other.
     Level binaryLevel() {
-        const Token& t = peek();
+        const TokenView& t = peek();
         if (t.kind == TokenKind::Operator) {
             switch (t.text[0]) {
                 case '*': case '/': case '%': return kMultiplicative;
@@ -942,7 +948,7 @@ private:
                 highest = kAnd;
                 continue;
             }
-            std::string spelling = level == kOr ? std::string("OR") : level == kAnd ? std::string("AND") : peek().text;
+            std::string spelling(level == kOr ? std::string_view("OR") : level == kAnd ? std::string_view("AND") : peek().text);
             const Position position = next().position;
             left = binary(std::move(spelling), std::move(left), operation(static_cast<Level>(level + 1)), position);
             highest = level;
@@ -952,9 +958,9 @@ private:
     // The predicate that the token ahead starts, `left` being its first operand.
     ExprPtr predicate(ExprPtr left) {
         if (peek().kind == TokenKind::Operator) {  // a comparison
-            const Token& comparison = next();
+            const TokenView& comparison = next();
             const Position position = comparison.position;
-            std::string normal = comparison.text;
+            std::string normal(comparison.text);
             if (word("ALL") || word("ANY") || word("SOME")) {
                 unsupported(upper(peek().text) + " comparison", peek().position, "this engine");
             }
@@ -1013,11 +1019,11 @@ private:
 
     ExprPtr unary() {
         if (op("-") || op("+") || op("~")) {
-            const Token& t = next();
+            const TokenView& t = next();
             // A minus in front of a number is part of the literal: -1 stays INT, -0.5 NUMERIC(1,1).
             if (t.text == "-" && peek().kind == TokenKind::Number) {
                 auto number = node(ExprKind::Number, t.position);
-                number->text = "-" + next().text;
+                number->text = "-" + std::string(next().text);
                 return number;
             }
             auto expr = node(ExprKind::Unary, t.position);
@@ -1029,7 +1035,7 @@ private:
     }
 
     ExprPtr primary() {
-        const Token& t = peek();
+        const TokenView& t = peek();
         bool allowStar = allowStar_;
         allowStar_ = false;
         switch (t.kind) {
@@ -1075,7 +1081,7 @@ private:
     }
 
     ExprPtr namedPrimary(bool allowStar) {
-        const Token& t = peek();
+        const TokenView& t = peek();
         Position position = t.position;
         if (t.kind == TokenKind::Identifier) {
             if (t.isWord("NULL")) {
@@ -1115,10 +1121,10 @@ private:
         // The ring reuses t's slot once a long dotted name has been read: keep what the call test needs.
         const bool unquoted = t.kind == TokenKind::Identifier;
         NameParts qualifier;  // the parts before the last: none for a plain name
-        std::string last = next().text;
+        std::string_view last = next().text;  // the ring keeps it while the few tokens of a name are read
         while (punct(".")) {
             next();
-            qualifier.push_back(std::move(last));
+            qualifier.push_back(std::string(last));
             if (op("*") && allowStar) {
                 next();
                 auto star = node(ExprKind::Star, position);
@@ -1128,16 +1134,16 @@ private:
             if (!isName(peek())) fail();
             last = next().text;
         }
-        if (punct("(") && unquoted) return functionCall(std::move(qualifier), std::move(last), position);
+        if (punct("(") && unquoted) return functionCall(std::move(qualifier), last, position);
         auto column = node(ExprKind::Column, position);
-        column->text = std::move(last);
+        column->text = last;
         column->qualifier = std::move(qualifier);
         return column;
     }
 
-    ExprPtr functionCall(NameParts qualifier, std::string name, const Position& position) {
+    ExprPtr functionCall(NameParts qualifier, std::string_view name, const Position& position) {
         auto call = node(ExprKind::Function, position);
-        call->text = std::move(name);
+        call->text = name;
         call->qualifier = std::move(qualifier);
         call->upperName = upper(call->text);
         expectPunct("(");
@@ -1182,12 +1188,13 @@ private:
 
     std::string_view text_;
     Lexer lexer_;
-    std::array<Token, kRing> ring_;
+    std::array<TokenView, kRing> ring_;
+    std::array<std::string, kRing> unquoted_;  // a slot's quoted value with a doubled quote undone
     std::size_t read_ = 0;  // tokens read into the ring
     std::size_t at_ = 0;    // tokens the grammar has taken
     bool ended_ = false;    // the End token is in the ring
     bool lexerFailed_ = false;
-    const Token* current_ = nullptr;  // the token ahead, once read: peek() asks for it most
+    const TokenView* current_ = nullptr;  // the token ahead, once read: peek() asks for it most
     std::size_t lastEnd_ = 0;
     bool allowStar_ = false;
 };

@@ -620,7 +620,7 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
     const bool keepValues = order && !order->empty();  // kept only for the ORDER BY that may name them
     items.reserve(s.items.size());
     result.columns.reserve(s.items.size());
-    auto addItem = [&](Typed typed, const std::string& name) {
+    auto addItem = [&](Typed typed, std::string_view name) {
         std::size_t index = result.columns.size();
         bool grouped = false;
         for (const auto& [plain, key] : groupedColumns_) {
@@ -629,7 +629,7 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
         }
         if (grouped) typed.sql = fixedText(typed);  // a CHAR(n) key is given back padded
         if (keepValues) itemValues.push_back(typed);
-        OutputColumn column{name, typed.type, std::string(typed.baseTable)};
+        OutputColumn column{std::string(name), typed.type, std::string(typed.baseTable)};
         std::string text = targets && index < targets->size() ? assign(typed, (*targets)[index]) : std::move(typed.sql);
         const SqlType& returned = compound && index < compound->size() ? (*compound)[index].type : typed.type;
         if (rows == SetRows::Matched && comparesAsText(typed.type)) {
@@ -645,7 +645,7 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
             // the blanks, as the server's conversion does), as an engine may drop them in the merge.
             text = returnedPadded(text, typed.type, returned.isFixedText() ? returned : typed.type, true);
         }
-        items.push_back(Item{std::move(text), name});
+        items.push_back(Item{std::move(text), std::string(name)});
         result.columns.push_back(std::move(column));
     };
     for (const SelectItem& item : s.items) {
@@ -669,7 +669,7 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
             continue;
         }
         Typed typed = expression(*item.expr, scope);
-        std::string name = item.alias;
+        std::string_view name = item.alias;
         if (name.empty() && item.expr->kind == ExprKind::Column) name = item.expr->text;
         if (name.empty() && !typed.column.empty()) name = typed.column;
         addItem(std::move(typed), name);

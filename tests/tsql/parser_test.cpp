@@ -168,6 +168,24 @@ TEST(Parser, TreesMadeOnSeveralThreadsMayBeFreedOnAnother) {
               "((Goods_No IN G1) AND (NOT (Qty BETWEEN 1 AND 9)))");
 }
 
+// The parser reads tokens ahead of the grammar into a ring it reuses: a statement much longer than
+// the ring, with quoted values and names whose doubled quotes are undone, reads as written.
+TEST(Parser, ALongStatementReadsAsWrittenAcrossTheTokenRing) {
+    std::string text = "SELECT [a]]b] = 'it''s'";
+    for (int i = 0; i < 40; ++i) text += ", [c" + std::to_string(i) + "\"\"d] = 'x''" + std::to_string(i) + "' + A.B";
+    text += " FROM T A WHERE A.B = N'y''z'";
+    Script script = parse(text);
+    ASSERT_EQ(script.statements.size(), 1u);
+    const Select& select = script.statements[0]->query->selects.front();
+    ASSERT_EQ(select.items.size(), 41u);
+    EXPECT_EQ(select.items[0].alias, "a]b");
+    EXPECT_EQ(select.items[0].expr->text, "it's");
+    EXPECT_EQ(select.items[40].alias, "c39\"\"d");
+    EXPECT_EQ(select.items[40].expr->args[0]->text, "x'39");
+    EXPECT_EQ(select.where->args[1]->text, "y'z");
+    EXPECT_EQ(printForSqlServer(script, *script.statements[0]), text);
+}
+
 TEST(Parser, SyntaxErrorsNameTheTokenAndItsPlace) {
     struct Case {
         const char* text;
@@ -181,6 +199,9 @@ TEST(Parser, SyntaxErrorsNameTheTokenAndItsPlace) {
         {"SELECT 货品 FROM T WHERE", "Incorrect syntax near 'end of text' at line 1, column 23."},
         // a text that cannot be read as tokens is refused for that, wherever the grammar stops
         {"SELECT FROM T WHERE A = 'abc", "Incorrect syntax near ''' at line 1, column 25."},
+        // ... also when it stands within the tokens read ahead of the grammar, or beyond them
+        {"SELECT 1 + ? 2", "Incorrect syntax near '?' at line 1, column 12."},
+        {"SELECT 1 + FROM T WHERE A = 1 AND B = 2 AND C = 3 AND D = 4 ?", "Incorrect syntax near '?' at line 1, column 61."},
     };
     for (const Case& c : cases) {
         try {
