@@ -133,7 +133,8 @@ bool readsNothing(const Expr& e) {
 
 void appendQuotedName(std::string& out, std::string_view name, bool folded) {
     const std::size_t start = out.size();
-    out.reserve(start + name.size() + 2);
+    // Most callers reserved the whole text already; std::string::reserve is a call even then.
+    if (out.capacity() < start + name.size() + 2) out.reserve(start + name.size() + 2);
     out += '"';
     for (std::size_t quote = name.find('"'); quote != std::string_view::npos; quote = name.find('"')) {
         out.append(name.substr(0, quote + 1)) += '"';  // a quote in the name is doubled
@@ -154,9 +155,16 @@ std::string Printer::quote(std::string_view name) const {
 }
 
 std::optional<Printer::SourceColumn> Printer::Source::find(std::string_view column) const {
-    for (std::size_t i = 0, count = columnCount(); i < count; ++i) {
-        SourceColumn c = columnAt(i);
-        if (equalsIgnoreCase(c.name, column)) return c;
+    // Every column name of a query is looked up here: the catalog's columns are scanned where they
+    // are, without making a SourceColumn of each.
+    if (stored) {
+        for (const CatalogColumn& c : stored->columns) {
+            if (equalsIgnoreCase(c.name, column)) return SourceColumn{c.name, c.type, stored->name};
+        }
+        return std::nullopt;
+    }
+    for (const OutputColumn& c : columns) {
+        if (equalsIgnoreCase(c.name, column)) return SourceColumn{c.name, c.type, c.baseTable};
     }
     return std::nullopt;
 }
