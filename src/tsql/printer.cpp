@@ -599,16 +599,19 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
     std::string groupBy;
     for (std::size_t i = 0; i < s.groupBy.size(); ++i) {
         Typed key = expression(*s.groupBy[i], scope);
-        std::string grouped;
-        if (comparesAsText(key.type)) {
-            std::string trimmed = withoutTrailingBlanks(key);
-            const bool asItIs = trimmed == key.sql;  // then it is collated alike
-            grouped = collate(trimmed);
-            if (!asItIs && grouped != collate(key.sql)) groupedColumns_.emplace_back(key.sql, grouped);
-        } else {
-            grouped = std::move(key.sql);
+        groupBy.append(i ? ", " : " GROUP BY ");
+        if (!comparesAsText(key.type)) {
+            groupBy.append(key.sql);
+            continue;
         }
-        groupBy.append(i ? ", " : " GROUP BY ").append(grouped);
+        const std::string trimmed = withoutTrailingBlanks(key);
+        if (trimmed == key.sql) {  // then it is collated alike wherever it is named
+            collateInto(groupBy, trimmed);
+            continue;
+        }
+        std::string grouped = collate(trimmed);
+        if (grouped != collate(key.sql)) groupedColumns_.emplace_back(key.sql, grouped);
+        groupBy.append(grouped);
     }
     struct Restore {
         std::vector<std::pair<std::string, std::string>>& grouped;
@@ -811,12 +814,9 @@ void Printer::tableRef(const TableRef& ref, Scope& scope, std::string& out) {
                 if (replaced != sourceOverrides_.end()) {
                     out += replaced->second;
                 } else {
-                    out += objectName(ref.table);
+                    quoteInto(out, ref.table.name());  // objectName(), written in place
                 }
-                if (!alias.empty()) {
-                    out += " AS ";
-                    quoteInto(out, alias);
-                }
+                if (!alias.empty()) out.append(" AS ").append(source.printed);
             } else {
                 out.append(system).append(" AS ").append(source.printed);
             }

@@ -140,6 +140,8 @@ protected:
     std::string quote(std::string_view name) const;
     // The text of a value compared as the server compares text (without regard to case and trailing blanks).
     virtual std::string collate(const std::string& sql) const = 0;
+    // collate(sql) appended to `out`.
+    virtual void collateInto(std::string& out, const std::string& sql) const { out += collate(sql); }
     // A text value as it enters a comparison, a grouping or a DISTINCT: an engine whose collation
     // already ignores trailing blanks gives it as it is; another gives it without them.
     virtual std::string withoutTrailingBlanks(const Typed& value) const { return value.sql; }

@@ -190,6 +190,8 @@ void appendCollated(std::string& out, const std::string& sql) {
 
 }  // namespace
 
+void SqlitePrinter::collateInto(std::string& out, const std::string& sql) const { appendCollated(out, sql); }
+
 std::string SqlitePrinter::collate(const std::string& sql) const {
     std::string out;
     appendCollated(out, sql);
