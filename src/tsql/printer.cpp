@@ -471,19 +471,22 @@ thread_local ArgumentLists argumentLists;
 // The list of the next depth, lent to one call and emptied when it returns or throws.
 class BorrowedArguments {
 public:
-    BorrowedArguments() {
-        if (argumentLists.depth == argumentLists.lists.size()) argumentLists.lists.emplace_back();
-        list_ = &argumentLists.lists[argumentLists.depth++];
+    // The thread's lists are reached once: each use of a thread_local with a constructor goes
+    // through its wrapper function.
+    BorrowedArguments() : lists_(argumentLists) {
+        if (lists_.depth == lists_.lists.size()) lists_.lists.emplace_back();
+        list_ = &lists_.lists[lists_.depth++];
     }
     ~BorrowedArguments() {
         list_->clear();
-        --argumentLists.depth;
+        --lists_.depth;
     }
     BorrowedArguments(const BorrowedArguments&) = delete;
     BorrowedArguments& operator=(const BorrowedArguments&) = delete;
     std::vector<Typed>& list() { return *list_; }
 
 private:
+    ArgumentLists& lists_;
     std::vector<Typed>* list_;
 };
 
