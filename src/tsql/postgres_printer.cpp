@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 
 #include "tsql/diagnostics.hpp"
 #include "tsql/function_table.hpp"
@@ -457,7 +456,7 @@ std::string PostgresPrinter::convert(const Typed& given, const SqlType& to, bool
     if (to.isText() && !to.isFixedText()) value.sql = fixedText(value);
     if (castChangesNothing(from, to, assignment)) return value.sql;
     if (auto source = defaultStyledSource(from, to)) return styledText(value, to, *source, ConversionStyle{0, "0"});
-    if (auto literal = decimalLiteral(value, to)) return std::move(*literal);
+    if (auto literal = decimalLiteral(value, to)) return *literal;
     if (to.kind == TypeKind::DateTime && from.isText()) return dateTime(value);
     const std::string type = postgresType(to);
     switch (to.kind) {

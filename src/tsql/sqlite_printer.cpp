@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <utility>
 
 #include "tsql/diagnostics.hpp"
 #include "tsql/function_table.hpp"
@@ -280,7 +279,7 @@ std::string SqlitePrinter::convert(const Typed& value, const SqlType& to, bool a
     if (castChangesNothing(from, to, assignment)) return value.sql;
     if (auto source = defaultStyledSource(from, to)) return styledText(value, to, *source, ConversionStyle{0, "0"});
     // Literals are converted here, so the engine never calls a function for them.
-    if (auto literal = decimalLiteral(value, to)) return std::move(*literal);
+    if (auto literal = decimalLiteral(value, to)) return *literal;
     if (value.constant) {
         if (to.isNumeric() && from.isNumeric() && from.kind != TypeKind::Float && Decimal::parse(value.sql)) {
             if (to.isInteger() && from.isInteger() && to.kind != TypeKind::Bit && to.kind != TypeKind::TinyInt &&
