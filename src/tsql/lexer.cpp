@@ -10,11 +10,15 @@
 
 namespace vamrules::tsql {
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
+void toUpper(std::string& text) {
+    for (char& c : text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
+}
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    toUpper(out);
     return out;
 }
 

@@ -117,6 +117,8 @@ LiftedText liftLiterals(std::string_view text);
 
 // ASCII upper-case copy; other bytes (UTF-8) unchanged.
 std::string upper(std::string_view text);
+// The same, in place.
+void toUpper(std::string& text);
 // Inline: the parser asks it of nearly every word, the printer of every column name.
 inline bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
