@@ -1095,7 +1095,9 @@ private:
     ExprPtr namedPrimary(bool allowStar) {
         const TokenView& t = peek();
         Position position = t.position;
-        if (t.kind == TokenKind::Identifier) {
+        // NULL, CASE, CAST and CONVERT by their length first: most names are none of them.
+        const std::size_t length = t.text.size();
+        if (t.kind == TokenKind::Identifier && (length == 4 || length == 7)) {
             if (t.isWord("NULL")) {
                 next();
                 return node(ExprKind::Null, position);
@@ -1122,6 +1124,8 @@ private:
                 expectPunct(")");
                 return expr;
             }
+        }
+        if (t.kind == TokenKind::Identifier) {
             if (t.text[0] == '@') {
                 auto expr = node(ExprKind::Variable, position);
                 expr->text = next().text;
