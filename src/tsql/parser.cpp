@@ -241,6 +241,8 @@ private:
         expr->position = position;
         return expr;
     }
+    // A node with its text, which is made in place rather than assigned.
+    ExprPtr node(ExprKind kind, const Position& position, std::string_view text) { return ExprPtr(new Expr(kind, position, text)); }
 
     // ---- statements ----
     StatementPtr statement() {
@@ -1052,15 +1054,15 @@ private:
         allowStar_ = false;
         switch (t.kind) {
             case TokenKind::Number: {
-                auto expr = node(ExprKind::Number, t.position);
-                expr->text = next().text;
-                return expr;
+                const Position position = t.position;
+                return node(ExprKind::Number, position, next().text);
             }
             case TokenKind::String:
             case TokenKind::NString: {
-                auto expr = node(ExprKind::String, t.position);
-                expr->national = t.kind == TokenKind::NString;
-                expr->text = next().text;
+                const Position position = t.position;
+                const bool national = t.kind == TokenKind::NString;
+                auto expr = node(ExprKind::String, position, next().text);
+                expr->national = national;
                 return expr;
             }
             case TokenKind::Punct:
@@ -1127,9 +1129,7 @@ private:
         }
         if (t.kind == TokenKind::Identifier) {
             if (t.text[0] == '@') {
-                auto expr = node(ExprKind::Variable, position);
-                expr->text = next().text;
-                return expr;
+                return node(ExprKind::Variable, position, next().text);
             }
             // A reserved word can only start a function call here (LEFT(...), RIGHT(...)).
             if (isReserved(t) && !punct("(", 1)) fail();
@@ -1151,15 +1151,13 @@ private:
             last = next().text;
         }
         if (punct("(") && unquoted) return functionCall(std::move(qualifier), last, position);
-        auto column = node(ExprKind::Column, position);
-        column->text = last;
+        auto column = node(ExprKind::Column, position, last);
         column->qualifier = std::move(qualifier);
         return column;
     }
 
     ExprPtr functionCall(NameParts qualifier, std::string_view name, const Position& position) {
-        auto call = node(ExprKind::Function, position);
-        call->text = name;
+        auto call = node(ExprKind::Function, position, name);
         call->qualifier = std::move(qualifier);
         call->upperName = name;
         toUpper(call->upperName);
