@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tsql/lexer.hpp"
@@ -121,6 +122,10 @@ enum class ExprKind {
 };
 
 struct Expr {
+    Expr() = default;
+    // Its text made in place: the parser's names and literals.
+    Expr(ExprKind kind, const Position& position, std::string_view text) : kind(kind), position(position), text(text) {}
+
     ExprKind kind = ExprKind::Null;
     Position position;
     std::string text;

@@ -10,11 +10,15 @@
 
 namespace vamrules::tsql {
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
+void toUpper(std::string& text) {
+    for (char& c : text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
+}
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    toUpper(out);
     return out;
 }
 
@@ -196,41 +200,44 @@ template <class Into>
 template <class Into>
 [[gnu::always_inline]] inline void Lexer::readToken(Into& token, std::string& unquoted) {
     const Position& start = token.position;  // where read() put it: the token's first character
-    char c = peek();
-    if (isIdentifierStart(static_cast<unsigned char>(c)) && !((c == 'N' || c == 'n') && peek(1) == '\'')) {
+    const char c = peek();
+    if (isIdentifierStart(static_cast<unsigned char>(c)) && !((c | 0x20) == 'n' && peek(1) == '\'')) {
         readName(token);
         return;
     }
-    if ((c == 'N' || c == 'n') && peek(1) == '\'') {
-        advance();
-        token.kind = TokenKind::NString;
-        readQuotedInto(token, '\'', start, "N'", unquoted);
-        return;
-    }
-    if (c == '\'') {
-        token.kind = TokenKind::String;
-        readQuotedInto(token, '\'', start, "'", unquoted);
-        return;
-    }
-    if (c == '[') {
-        token.kind = TokenKind::QuotedIdentifier;
-        readQuotedInto(token, ']', start, "[", unquoted);
-        return;
-    }
-    if (c == '"') {
-        token.kind = TokenKind::QuotedIdentifier;
-        readQuotedInto(token, '"', start, "\"", unquoted);
-        return;
-    }
-    if (isDigit(c) || (c == '.' && isDigit(peek(1)))) {
-        readNumber(token);
-        return;
-    }
-    // Operators (<> != <= >= !< !> of two characters) and punctuation.
+    // Every other token by its first character, in one jump.
     const char after = peek(1);
     std::size_t length = 1;
     token.kind = TokenKind::Operator;
     switch (c) {
+        case 'N': case 'n':  // N'...': a name would have been read above
+            advance();
+            token.kind = TokenKind::NString;
+            readQuotedInto(token, '\'', start, "N'", unquoted);
+            return;
+        case '\'':
+            token.kind = TokenKind::String;
+            readQuotedInto(token, '\'', start, "'", unquoted);
+            return;
+        case '[':
+            token.kind = TokenKind::QuotedIdentifier;
+            readQuotedInto(token, ']', start, "[", unquoted);
+            return;
+        case '"':
+            token.kind = TokenKind::QuotedIdentifier;
+            readQuotedInto(token, '"', start, "\"", unquoted);
+            return;
+        case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+            readNumber(token);
+            return;
+        case '.':
+            if (isDigit(after)) {
+                readNumber(token);
+                return;
+            }
+            token.kind = TokenKind::Punct;
+            break;
+        // Operators (<> != <= >= !< !> of two characters) and punctuation.
         case '<': length = after == '>' || after == '=' ? 2 : 1; break;
         case '>': length = after == '=' ? 2 : 1; break;
         case '!':
@@ -238,7 +245,7 @@ template <class Into>
             length = 2;
             break;
         case '+': case '-': case '*': case '/': case '%': case '=': case '&': case '|': case '^': case '~': break;
-        case '(': case ')': case ',': case '.': case ';': token.kind = TokenKind::Punct; break;
+        case '(': case ')': case ',': case ';': token.kind = TokenKind::Punct; break;
         default: syntaxError(std::string(1, c), start);
     }
     setText(token, text_.substr(at_, length), false);

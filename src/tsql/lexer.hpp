@@ -48,7 +48,11 @@ struct TokenView {
     Position position;
     std::size_t endOffset = 0;
 
-    bool is(TokenKind k, std::string_view t) const { return kind == k && text == t; }
+    // The parser asks this of punctuation and operators, mostly of one character: compared as a
+    // byte rather than through memcmp.
+    bool is(TokenKind k, std::string_view t) const {
+        return kind == k && text.size() == t.size() && (t.size() == 1 ? text[0] == t[0] : text == t);
+    }
     bool isWord(std::string_view word) const;
 };
 
@@ -117,6 +121,8 @@ LiftedText liftLiterals(std::string_view text);
 
 // ASCII upper-case copy; other bytes (UTF-8) unchanged.
 std::string upper(std::string_view text);
+// The same, in place.
+void toUpper(std::string& text);
 // Inline: the parser asks it of nearly every word, the printer of every column name.
 inline bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdint>
 
 #include "tsql/diagnostics.hpp"
 
@@ -23,7 +22,7 @@ std::string ObjectName::text() const {
 
 namespace {
 
-// Reserved words end an alias or an argument list; kept sorted, so each initial letter is one run.
+// Reserved words end an alias or an argument list.
 constexpr std::string_view kReserved[] = {
     "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "BEGIN", "BETWEEN", "BREAK", "BY", "CASE", "CHECK",
     "CLUSTERED", "COLLATE", "COLUMN", "COMMIT", "CONSTRAINT", "CONTINUE", "CREATE", "CROSS", "CURRENT",
@@ -36,39 +35,52 @@ constexpr std::string_view kReserved[] = {
     "UPDATE", "USE", "VALUES", "VIEW", "WHEN", "WHERE", "WHILE", "WITH",
 };
 
-// Where the reserved words of each initial letter start in kReserved (the next letter's start ends them).
-constexpr std::array<unsigned char, 27> kReservedByInitial = [] {
-    std::array<unsigned char, 27> starts{};
-    for (int letter = 0; letter <= 26; ++letter) {
+constexpr std::size_t kLongestReserved = 11;
+
+// The reserved words ordered by initial letter, then length: the words a name could be are one run.
+constexpr auto kReservedByShape = [] {
+    std::array<std::string_view, std::size(kReserved)> words{};
+    std::copy(std::begin(kReserved), std::end(kReserved), words.begin());
+    std::sort(words.begin(), words.end(), [](std::string_view a, std::string_view b) {
+        return a[0] != b[0] ? a[0] < b[0] : a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    return words;
+}();
+
+// Where the run of each initial letter and length starts in kReservedByShape, at
+// letter * (kLongestReserved + 1) + length; the next entry ends it.
+constexpr std::size_t kShapes = 26 * (kLongestReserved + 1);
+constexpr std::array<unsigned char, kShapes + 1> kReservedRuns = [] {
+    std::array<unsigned char, kShapes + 1> starts{};
+    for (std::size_t shape = 0; shape <= kShapes; ++shape) {
         unsigned char at = 0;
-        while (at < std::size(kReserved) && kReserved[at][0] - 'A' < letter) ++at;
-        starts[static_cast<std::size_t>(letter)] = at;
+        while (at < kReservedByShape.size() &&
+               static_cast<std::size_t>(kReservedByShape[at][0] - 'A') * (kLongestReserved + 1) + kReservedByShape[at].size() < shape) {
+            ++at;
+        }
+        starts[shape] = at;
     }
     return starts;
 }();
 
-// For each initial letter, the lengths its reserved words have (bit n: a word of n letters), so
-// most names are told apart from them without a comparison.
-constexpr std::array<std::uint16_t, 26> kReservedLengths = [] {
-    std::array<std::uint16_t, 26> lengths{};
-    for (std::string_view word : kReserved) {
-        lengths[static_cast<std::size_t>(word[0] - 'A')] |= static_cast<std::uint16_t>(1u << word.size());
-    }
-    return lengths;
-}();
-
-bool isReserved(const TokenView& token) {
-    constexpr std::size_t kLongest = 11;
-    const std::string_view text = token.text;
-    if (token.kind != TokenKind::Identifier || text.size() < 2 || text.size() > kLongest) return false;
-    const char initial = static_cast<char>(text[0] & ~0x20);  // upper case for a letter
-    if (initial < 'A' || initial > 'Z') return false;
-    const std::size_t letter = static_cast<std::size_t>(initial - 'A');
-    if (!(kReservedLengths[letter] & (1u << text.size()))) return false;
-    for (std::size_t i = kReservedByInitial[letter]; i < kReservedByInitial[letter + 1]; ++i) {
-        if (kReserved[i].size() == text.size() && equalsIgnoreCase(kReserved[i], text)) return true;
+// The words of one initial letter and length compared with `text`.
+[[gnu::noinline]] bool isReservedAmong(std::string_view text, std::size_t shape) {
+    for (std::size_t i = kReservedRuns[shape]; i < kReservedRuns[shape + 1]; ++i) {
+        if (equalsIgnoreCase(kReservedByShape[i], text)) return true;
     }
     return false;
+}
+
+// Inline: the grammar asks it of every name it reads, and most names have no reserved word of
+// their initial and length.
+[[gnu::always_inline]] inline bool isReserved(const TokenView& token) {
+    const std::string_view text = token.text;
+    if (token.kind != TokenKind::Identifier || text.size() < 2 || text.size() > kLongestReserved) return false;
+    const char initial = static_cast<char>(text[0] & ~0x20);  // upper case for a letter
+    if (initial < 'A' || initial > 'Z') return false;
+    const std::size_t shape = static_cast<std::size_t>(initial - 'A') * (kLongestReserved + 1) + text.size();
+    if (kReservedRuns[shape] == kReservedRuns[shape + 1]) return false;
+    return isReservedAmong(text, shape);
 }
 
 class Parser {
@@ -116,7 +128,7 @@ private:
     [[gnu::always_inline]] const TokenView& peek(std::size_t ahead = 0) {  // asked several times per token
         if (ahead == 0 && current_) return *current_;
         if (at_ + ahead >= read_) readUpTo(at_ + ahead);
-        const TokenView& token = ring_[std::min(at_ + ahead, read_ - 1) % kRing];  // past the End token: End again
+        const TokenView& token = ring_.slots[std::min(at_ + ahead, read_ - 1) % kRing];  // past the End token: End again
         if (ahead == 0) current_ = &token;
         return token;
     }
@@ -126,12 +138,12 @@ private:
             const std::size_t slot = read_ % kRing;
             const std::size_t count = std::min(index + 1 - read_, kRing - slot);  // up to the ring's end
             try {
-                read_ += lexer_.next(&ring_[slot], &unquoted_[slot], count);
+                read_ += lexer_.next(&ring_.slots[slot], &unquoted_[slot], count);
             } catch (...) {
                 lexerFailed_ = true;
                 throw;
             }
-            ended_ = ring_[(read_ - 1) % kRing].kind == TokenKind::End;
+            ended_ = ring_.slots[(read_ - 1) % kRing].kind == TokenKind::End;
         }
     }
     // The token tests below are inline: the grammar asks a few hundred of them per statement.
@@ -139,7 +151,7 @@ private:
         const TokenView& token = peek();
         if (token.kind != TokenKind::End) {
             ++at_;
-            current_ = at_ < read_ ? &ring_[at_ % kRing] : nullptr;
+            current_ = at_ < read_ ? &ring_.slots[at_ % kRing] : nullptr;
         }
         lastEnd_ = token.endOffset;
         return token;
@@ -229,6 +241,8 @@ private:
         expr->position = position;
         return expr;
     }
+    // A node with its text, which is made in place rather than assigned.
+    ExprPtr node(ExprKind kind, const Position& position, std::string_view text) { return ExprPtr(new Expr(kind, position, text)); }
 
     // ---- statements ----
     StatementPtr statement() {
@@ -1040,15 +1054,15 @@ private:
         allowStar_ = false;
         switch (t.kind) {
             case TokenKind::Number: {
-                auto expr = node(ExprKind::Number, t.position);
-                expr->text = next().text;
-                return expr;
+                const Position position = t.position;
+                return node(ExprKind::Number, position, next().text);
             }
             case TokenKind::String:
             case TokenKind::NString: {
-                auto expr = node(ExprKind::String, t.position);
-                expr->national = t.kind == TokenKind::NString;
-                expr->text = next().text;
+                const Position position = t.position;
+                const bool national = t.kind == TokenKind::NString;
+                auto expr = node(ExprKind::String, position, next().text);
+                expr->national = national;
                 return expr;
             }
             case TokenKind::Punct:
@@ -1083,7 +1097,9 @@ private:
     ExprPtr namedPrimary(bool allowStar) {
         const TokenView& t = peek();
         Position position = t.position;
-        if (t.kind == TokenKind::Identifier) {
+        // NULL, CASE, CAST and CONVERT by their length first: most names are none of them.
+        const std::size_t length = t.text.size();
+        if (t.kind == TokenKind::Identifier && (length == 4 || length == 7)) {
             if (t.isWord("NULL")) {
                 next();
                 return node(ExprKind::Null, position);
@@ -1110,10 +1126,10 @@ private:
                 expectPunct(")");
                 return expr;
             }
+        }
+        if (t.kind == TokenKind::Identifier) {
             if (t.text[0] == '@') {
-                auto expr = node(ExprKind::Variable, position);
-                expr->text = next().text;
-                return expr;
+                return node(ExprKind::Variable, position, next().text);
             }
             // A reserved word can only start a function call here (LEFT(...), RIGHT(...)).
             if (isReserved(t) && !punct("(", 1)) fail();
@@ -1135,17 +1151,16 @@ private:
             last = next().text;
         }
         if (punct("(") && unquoted) return functionCall(std::move(qualifier), last, position);
-        auto column = node(ExprKind::Column, position);
-        column->text = last;
+        auto column = node(ExprKind::Column, position, last);
         column->qualifier = std::move(qualifier);
         return column;
     }
 
     ExprPtr functionCall(NameParts qualifier, std::string_view name, const Position& position) {
-        auto call = node(ExprKind::Function, position);
-        call->text = name;
+        auto call = node(ExprKind::Function, position, name);
         call->qualifier = std::move(qualifier);
-        call->upperName = upper(call->text);
+        call->upperName = name;
+        toUpper(call->upperName);
         expectPunct("(");
         if (op("*")) {
             next();
@@ -1188,7 +1203,12 @@ private:
 
     std::string_view text_;
     Lexer lexer_;
-    std::array<TokenView, kRing> ring_;
+    // Left unset until the lexer writes a slot, which sets every member: a parse reads a few dozen
+    // tokens and would otherwise set all kRing slots first.
+    union Ring {
+        Ring() {}
+        std::array<TokenView, kRing> slots;
+    } ring_;
     std::array<std::string, kRing> unquoted_;  // a slot's quoted value with a doubled quote undone
     std::size_t read_ = 0;  // tokens read into the ring
     std::size_t at_ = 0;    // tokens the grammar has taken

@@ -186,6 +186,30 @@ TEST(Parser, ALongStatementReadsAsWrittenAcrossTheTokenRing) {
     EXPECT_EQ(printForSqlServer(script, *script.statements[0]), text);
 }
 
+// Every reserved word, in any case, is refused as a column's name; a name of the same initial and
+// length that is not one is taken.
+TEST(Parser, ReservedWordsAreToldFromNamesOfTheirShape) {
+    const std::string reserved[] = {
+        "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "BEGIN", "BETWEEN", "BREAK", "BY", "CASE", "CHECK",
+        "CLUSTERED", "COLLATE", "COLUMN", "COMMIT", "CONSTRAINT", "CONTINUE", "CREATE", "CROSS", "CURRENT",
+        "DECLARE", "DEFAULT", "DELETE", "DESC", "DISTINCT", "DROP", "ELSE", "END", "ESCAPE", "EXCEPT", "EXEC",
+        "EXECUTE", "EXISTS", "FETCH", "FOR", "FOREIGN", "FROM", "FULL", "FUNCTION", "GO", "GOTO", "GROUP",
+        "HAVING", "IDENTITY", "IF", "IN", "INDEX", "INNER", "INSERT", "INTERSECT", "INTO", "IS", "JOIN", "KEY",
+        "LEFT", "LIKE", "NOT", "NULL", "OF", "OFF", "ON", "OPEN", "OPTION", "OR", "ORDER", "OUTER", "PERCENT",
+        "PRIMARY", "PRINT", "PROC", "PROCEDURE", "RAISERROR", "REFERENCES", "RETURN", "RIGHT", "ROLLBACK",
+        "SELECT", "SET", "TABLE", "THEN", "TO", "TOP", "TRAN", "TRANSACTION", "TRUNCATE", "UNION", "UNIQUE",
+        "UPDATE", "USE", "VALUES", "VIEW", "WHEN", "WHERE", "WHILE", "WITH",
+    };
+    for (const std::string& word : reserved) {
+        std::string lower = word;
+        for (char& c : lower) c = static_cast<char>(c | 0x20);
+        EXPECT_THROW(parse("SELECT 1 AS " + word), Error) << word;
+        EXPECT_THROW(parse("SELECT 1 AS " + lower), Error) << lower;
+        const std::string name = word.substr(0, word.size() - 1) + "Q";  // no reserved word ends in Q
+        EXPECT_EQ(parse("SELECT 1 AS " + name).statements.size(), 1u) << name;
+    }
+}
+
 TEST(Parser, SyntaxErrorsNameTheTokenAndItsPlace) {
     struct Case {
         const char* text;
