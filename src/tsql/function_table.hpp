@@ -37,5 +37,16 @@ struct FunctionSpelling {
     std::string (*print)(const Call&);
 };
 
+// An engine's spellings by the typing's function number (functionNumber), null where the engine
+// has none: built once, when the program starts, so that printing a call looks up no name again.
+template <class Rule, std::size_t N>
+std::array<const Rule*, kFunctionCount> spellingsByNumber(const std::array<Rule, N>& rules) {
+    std::array<const Rule*, kFunctionCount> byNumber{};
+    for (const Rule& rule : rules) {
+        if (const FunctionSignature* signature = findFunction(rule.name)) byNumber[functionNumber(*signature)] = &rule;
+    }
+    return byNumber;
+}
+
 
 }  // namespace vamrules::tsql

@@ -274,6 +274,8 @@ constexpr std::array kFunctions = {
     FunctionRule{"CHAR", character},      FunctionRule{"SIGN", sign},
 };
 
+const auto kSpellings = spellingsByNumber(kFunctions);
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -425,9 +427,9 @@ std::string PostgresPrinter::concatenate(const Typed& a, const Typed& b) {
     return "(" + fixedText(a) + " || " + fixedText(b) + ")";
 }
 
-std::string PostgresPrinter::function(const Expr& call, std::vector<Typed>& args, const SqlType& result) {
-    static constexpr FunctionIndex spellings{kFunctions};
-    const FunctionRule* rule = spellings.find(call.upperName);
+std::string PostgresPrinter::function(const Expr& call, const FunctionSignature& signature, std::vector<Typed>& args,
+                                      const SqlType& result) {
+    const FunctionRule* rule = kSpellings[functionNumber(signature)];
     if (!rule) unsupported("function " + call.text, call.position);
     return rule->print(Call{*this, call, args, result});
 }

@@ -54,7 +54,8 @@ protected:
     std::string nullsOrder(bool descending) const override { return descending ? " NULLS LAST" : " NULLS FIRST"; }
     std::string arithmetic(char op, const Typed& a, const Typed& b, const ArithmeticTyping& typing) override;
     std::string concatenate(const Typed& a, const Typed& b) override;
-    std::string function(const Expr& call, std::vector<Typed>& args, const SqlType& result) override;
+    std::string function(const Expr& call, const FunctionSignature& signature, std::vector<Typed>& args,
+                         const SqlType& result) override;
     std::string convert(const Typed& value, const SqlType& to, bool assignment) override;
     // functions_postgres.cpp: through the support functions of db/postgres/50_dates_and_styles.sql.
     std::string styledText(const Typed& value, const SqlType& to, StyledSource source, const ConversionStyle& style) override;

@@ -510,7 +510,7 @@ Typed Printer::functionCall(const Expr& e, const Scope& scope) {
                     std::string(kSource));
     }
     const SqlType result = signature->result(args);
-    return Typed{function(e, args, result), result, {}, {}};
+    return Typed{function(e, *signature, args, result), result, {}, {}};
 }
 
 // ---------------------------------------------------------------------------------------------

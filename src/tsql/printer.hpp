@@ -152,8 +152,9 @@ protected:
     // a op b for numbers, op one of + - * / %, computed as the typing decided.
     virtual std::string arithmetic(char op, const Typed& a, const Typed& b, const ArithmeticTyping& typing) = 0;
     virtual std::string concatenate(const Typed& a, const Typed& b) = 0;
-    // A call of a function the typing knows (arity checked, result typed), its arguments printed.
-    virtual std::string function(const Expr& call, std::vector<Typed>& args, const SqlType& result) = 0;
+    // A call of a function the typing knows (`signature`: arity checked, result typed), its arguments printed.
+    virtual std::string function(const Expr& call, const FunctionSignature& signature, std::vector<Typed>& args,
+                                 const SqlType& result) = 0;
     // CAST/CONVERT (assignment false) and the check of a value stored into a column (true).
     virtual std::string convert(const Typed& value, const SqlType& to, bool assignment) = 0;
     // A date, MONEY or FLOAT made text by CONVERT's style (checked when constant; 0 for a

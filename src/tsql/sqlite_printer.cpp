@@ -171,6 +171,8 @@ constexpr std::array kFunctions = {
     FunctionRule{"CHAR", character},      FunctionRule{"SIGN", sign},
 };
 
+const auto kSpellings = spellingsByNumber(kFunctions);
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -261,9 +263,9 @@ std::string SqlitePrinter::like(const Typed& subject, const Typed& pattern, cons
     return negated ? "NOT " + call : call;
 }
 
-std::string SqlitePrinter::function(const Expr& call, std::vector<Typed>& args, const SqlType& result) {
-    static constexpr FunctionIndex spellings{kFunctions};
-    const FunctionRule* rule = spellings.find(call.upperName);
+std::string SqlitePrinter::function(const Expr& call, const FunctionSignature& signature, std::vector<Typed>& args,
+                                    const SqlType& result) {
+    const FunctionRule* rule = kSpellings[functionNumber(signature)];
     if (!rule) unsupported("function " + call.text, call.position);
     return rule->print(Call{*this, call, args, result});
 }

@@ -37,7 +37,8 @@ protected:
     std::string arithmetic(char op, const Typed& a, const Typed& b, const ArithmeticTyping& typing) override;
     std::string concatenate(const Typed& a, const Typed& b) override;
     std::string like(const Typed& subject, const Typed& pattern, const std::string& escape, bool negated) override;
-    std::string function(const Expr& call, std::vector<Typed>& args, const SqlType& result) override;
+    std::string function(const Expr& call, const FunctionSignature& signature, std::vector<Typed>& args,
+                         const SqlType& result) override;
     std::string convert(const Typed& value, const SqlType& to, bool assignment) override;
     // functions_sqlite.cpp: through the function tsql_text, which runs the rules of conversions.hpp and dates.hpp.
     std::string styledText(const Typed& value, const SqlType& to, StyledSource source, const ConversionStyle& style) override;

@@ -289,4 +289,10 @@ const FunctionSignature* findFunction(std::string_view upperName) {
     return index.find(upperName);
 }
 
+static_assert(kFunctions.size() == kFunctionCount);
+
+std::size_t functionNumber(const FunctionSignature& signature) {
+    return static_cast<std::size_t>(&signature - kFunctions.data());
+}
+
 }  // namespace vamrules::tsql

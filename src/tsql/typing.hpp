@@ -113,7 +113,7 @@ struct FunctionSignature {
 // A table of functions (entries with an upper-case `name`, each beginning with a letter A to Z)
 // looked up by name: the entries are grouped by their first letter when the program is compiled,
 // so a look-up compares a name with the two or three entries of its letter rather than walking
-// the table, which every function call of every statement asks of two tables.
+// the table, which every function call of every statement asks.
 template <class Entry, std::size_t N>
 class FunctionIndex {
 public:
@@ -147,5 +147,9 @@ private:
 };
 // The function of that upper-case name; null for one the adapter does not translate.
 const FunctionSignature* findFunction(std::string_view upperName);
+// How many functions the typing knows, and a function's place among them (0 to kFunctionCount - 1):
+// an engine keeps its spellings by that place, so that a call is looked up by name once.
+inline constexpr std::size_t kFunctionCount = 32;
+std::size_t functionNumber(const FunctionSignature& signature);
 
 }  // namespace vamrules::tsql
