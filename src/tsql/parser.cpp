@@ -747,6 +747,7 @@ private:
         if (word("GROUP") && word("BY", 1)) {
             next();
             next();
+            s.groupBy.reserve(4);  // one allocation for most key lists
             do {
                 s.groupBy.push_back(expression());
             } while (acceptPunct(","));

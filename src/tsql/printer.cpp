@@ -600,6 +600,8 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
     // The keys first: a text column grouped without its trailing blanks is named so everywhere after.
     const std::size_t outerGrouped = groupedColumns_.size();
     std::string groupBy;
+    // One allocation for most clauses: a key is mostly a column, with its collation about 32 bytes.
+    if (!s.groupBy.empty()) groupBy.reserve(10 + 34 * s.groupBy.size());
     for (std::size_t i = 0; i < s.groupBy.size(); ++i) {
         Typed key = expression(*s.groupBy[i], scope);
         groupBy.append(i ? ", " : " GROUP BY ");
