@@ -789,6 +789,9 @@ std::string Printer::tableSources(const std::vector<TableRefPtr>& from, Scope& s
 std::string Printer::fromClause(const std::vector<TableRefPtr>& from, Scope& scope) {
     std::string text;
     if (from.empty()) return text;
+    // One allocation for most joins: two tables with their ON are about 130 bytes. A single table's
+    // name mostly fits in the string itself.
+    if (from.size() > 1 || from.front()->kind != TableRef::Kind::Table) text.reserve(192);
     text = " FROM ";
     appendTableSources(text, from, scope);
     return text;
