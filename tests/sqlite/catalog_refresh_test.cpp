@@ -38,7 +38,7 @@ protected:
 
 TEST_F(TwoConnections, CatalogIsReadAgainAfterEveryChangeOfEitherSchemaAndOnlyThen) {
     run(own_, "CREATE TABLE T (X INT)");
-    SqliteCatalog catalog(own_);
+    SqliteCatalog catalog(own_, SqliteCatalog::Watch::kConnection);
     catalog.refresh();
     ASSERT_NE(catalog.find("T"), nullptr);
     struct Case {
@@ -79,6 +79,21 @@ TEST_F(TwoConnections, CatalogIsReadAgainAfterEveryChangeOfEitherSchemaAndOnlyTh
         catalog.refresh();
         EXPECT_EQ(catalog.generation(), after) << c.what << ": nothing changed since";
     }
+}
+
+// A catalog made beside the connection's own (to translate one text, say) leaves its watch alone.
+TEST_F(TwoConnections, AnotherCatalogOnTheConnectionLeavesItsOwnWatching) {
+    run(own_, "CREATE TABLE T (X INT)");
+    SqliteCatalog catalog(own_, SqliteCatalog::Watch::kConnection);
+    run(own_, "BEGIN IMMEDIATE");
+    catalog.refresh();
+    { SqliteCatalog(own_).refresh(); }
+    const long long before = catalog.generation();
+    run(own_, "ALTER TABLE T ADD Y INT");
+    catalog.refresh();
+    EXPECT_NE(catalog.generation(), before);
+    EXPECT_EQ(catalog.find("T")->columns.size(), 2u);
+    run(own_, "COMMIT");
 }
 
 }  // namespace

@@ -275,7 +275,7 @@ struct ShapeTemplate : tsql::ParameterizedShape {  // SQLite's parameters are ?1
 }  // namespace
 
 struct ScriptRunner::Impl {
-    explicit Impl(sqlite3* db) : db(db), catalog(db) {}
+    explicit Impl(sqlite3* db) : db(db), catalog(db, SqliteCatalog::Watch::kConnection) {}
 
     std::shared_ptr<CachedScript> parsed(std::string_view text) {
         auto found = scripts.find(text);

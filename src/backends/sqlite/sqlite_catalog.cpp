@@ -67,10 +67,12 @@ void applyViewTypes(std::string_view sql, tsql::CatalogTable& view) {
 
 }  // namespace
 
-SqliteCatalog::SqliteCatalog(sqlite3* db) : db_(db) { sqlite3_set_authorizer(db_, &SqliteCatalog::watch, this); }
+SqliteCatalog::SqliteCatalog(sqlite3* db, Watch watch) : db_(db), watch_(watch) {
+    if (watch_ == Watch::kConnection) sqlite3_set_authorizer(db_, &SqliteCatalog::watch, this);
+}
 
 SqliteCatalog::~SqliteCatalog() {
-    sqlite3_set_authorizer(db_, nullptr, nullptr);
+    if (watch_ == Watch::kConnection) sqlite3_set_authorizer(db_, nullptr, nullptr);
     sqlite3_finalize(probe_);
 }
 
@@ -96,7 +98,7 @@ int SqliteCatalog::watch(void* catalog, int action, const char* first, const cha
 }
 
 bool SqliteCatalog::mayHaveChanged() const {
-    return watched_ || generation_ == 0 || sqlite3_get_autocommit(db_) != 0 || sqlite3_txn_state(db_, "main") != SQLITE_TXN_WRITE;
+    return watch_ == Watch::kNone || watched_ || generation_ == 0 || sqlite3_get_autocommit(db_) != 0 || sqlite3_txn_state(db_, "main") != SQLITE_TXN_WRITE;
 }
 
 void SqliteCatalog::refresh() {

@@ -3,12 +3,13 @@
 // read is kept until the schema of either changes, so a table made by one statement of a script is
 // known to the next.
 //
-// The catalog watches the connection (SQLite's authorizer, told of every statement prepared on it)
-// for statements that may change a schema or end a transaction. Inside a write transaction that
-// prepared none since it last looked, no schema can have changed: this connection changed none,
-// and no other connection can write while this one holds the write lock. There it does not look
-// again. Every statement on the connection is stepped before the next one of the adapter's is
-// printed, so a statement is seen before it can change anything.
+// The connection's own catalog (the script runner's) watches the connection (SQLite's authorizer,
+// told of every statement prepared on it) for statements that may change a schema or end a
+// transaction. Inside a write transaction that prepared none since it last looked, no schema can
+// have changed: this connection changed none, and no other connection can write while this one
+// holds the write lock. There it does not look again. Every statement on the connection is stepped
+// before the next one of the adapter's is printed, so a statement is seen before it can change
+// anything. A connection has one authorizer: any other catalog made on it looks every time.
 #pragma once
 
 #include <optional>
@@ -25,8 +26,12 @@ namespace vamrules::sqlite {
 
 class SqliteCatalog final : public tsql::Catalog {
 public:
-    // Watches db until destroyed (db must outlive it; one catalog watches a connection).
-    explicit SqliteCatalog(sqlite3* db);
+    enum class Watch {
+        kNone,        // looks before every statement
+        kConnection,  // sets db's authorizer until destroyed: only the connection's own catalog
+    };
+    // db must outlive the catalog.
+    explicit SqliteCatalog(sqlite3* db, Watch watch = Watch::kNone);
     ~SqliteCatalog() override;
     SqliteCatalog(const SqliteCatalog&) = delete;
     SqliteCatalog& operator=(const SqliteCatalog&) = delete;
@@ -45,6 +50,7 @@ private:
     static int watch(void* catalog, int action, const char* first, const char*, const char*, const char*);
 
     sqlite3* db_;
+    Watch watch_;
     sqlite3_stmt* probe_ = nullptr;  // kept prepared: stepped before every statement
     int probePrepared_ = 0;          // the times SQLite prepared it again for a changed schema
     long long generation_ = 0;
