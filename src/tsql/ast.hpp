@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tsql/lexer.hpp"
@@ -21,25 +22,46 @@ struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
 
 // The parts of a dotted name, in order. Nearly every name has one part, or one before its last
-// (the alias in A.Goods_No), so the first part is kept in place and only the others take a vector.
+// (the alias in A.Goods_No), so the first part is kept in place and only the others take a vector,
+// made when a second part comes: a name of one part then frees nothing but its own text.
 class NameParts {
 public:
+    NameParts() = default;
+    explicit NameParts(std::string_view first) : first_(first), size_(1) {}
+    NameParts(const NameParts& other)
+        : first_(other.first_),
+          rest_(other.rest_ ? std::make_unique<std::vector<std::string>>(*other.rest_) : nullptr),
+          size_(other.size_) {}
+    NameParts& operator=(const NameParts& other) {
+        if (this != &other) *this = NameParts(other);
+        return *this;
+    }
+    // A name moved from is left with no parts.
+    NameParts(NameParts&& other) noexcept
+        : first_(std::move(other.first_)), rest_(std::move(other.rest_)), size_(std::exchange(other.size_, 0)) {}
+    NameParts& operator=(NameParts&& other) noexcept {
+        first_ = std::move(other.first_);
+        rest_ = std::move(other.rest_);
+        size_ = std::exchange(other.size_, 0);
+        return *this;
+    }
+
     bool empty() const { return size_ == 0; }
     std::size_t size() const { return size_; }
-    const std::string& operator[](std::size_t i) const { return i == 0 ? first_ : rest_[i - 1]; }
+    const std::string& operator[](std::size_t i) const { return i == 0 ? first_ : (*rest_)[i - 1]; }
     const std::string& front() const { return first_; }
-    const std::string& back() const { return size_ == 1 ? first_ : rest_.back(); }
+    const std::string& back() const { return size_ == 1 ? first_ : rest_->back(); }
 
     void push_back(std::string part) {
         if (size_ == 0) {
             first_ = std::move(part);
         } else {
-            rest_.push_back(std::move(part));
+            rest().push_back(std::move(part));
         }
         ++size_;
     }
     void push_front(std::string part) {
-        if (size_ > 0) rest_.insert(rest_.begin(), std::move(first_));
+        if (size_ > 0) rest().insert(rest().begin(), std::move(first_));
         first_ = std::move(part);
         ++size_;
     }
@@ -54,8 +76,13 @@ public:
     }
 
 private:
+    std::vector<std::string>& rest() {
+        if (!rest_) rest_ = std::make_unique<std::vector<std::string>>();
+        return *rest_;
+    }
+
     std::string first_;
-    std::vector<std::string> rest_;  // the parts after the first
+    std::unique_ptr<std::vector<std::string>> rest_;  // the parts after the first, once there are any
     std::size_t size_ = 0;
 };
 
@@ -64,33 +91,49 @@ private:
 // no list for most of its nodes, and freeing the tree frees none.
 class ExprList {
 public:
-    bool empty() const { return size() == 0; }
-    std::size_t size() const { return spilled_.empty() ? count_ : spilled_.size(); }
+    ExprList() = default;
+    // A list moved from is left empty.
+    ExprList(ExprList&& other) noexcept
+        : inline_(std::move(other.inline_)), size_(std::exchange(other.size_, 0)), spilled_(std::move(other.spilled_)) {}
+    ExprList& operator=(ExprList&& other) noexcept {
+        inline_ = std::move(other.inline_);
+        size_ = std::exchange(other.size_, 0);
+        spilled_ = std::move(other.spilled_);
+        return *this;
+    }
+
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
     const ExprPtr& operator[](std::size_t i) const { return begin()[i]; }
-    const ExprPtr& back() const { return begin()[size() - 1]; }
-    const ExprPtr* begin() const { return spilled_.empty() ? inline_.data() : spilled_.data(); }
-    const ExprPtr* end() const { return begin() + size(); }
+    const ExprPtr& back() const { return begin()[size_ - 1]; }
+    const ExprPtr* begin() const { return size_ <= inline_.size() ? inline_.data() : spilled_.data(); }
+    const ExprPtr* end() const { return begin() + size_; }
 
     void reserve(std::size_t count) {
         if (count > inline_.size()) spilled_.reserve(count);
     }
     void push_back(ExprPtr operand) {
-        if (spilled_.empty() && count_ < inline_.size()) {
-            inline_[count_++] = std::move(operand);
-            return;
+        if (size_ < inline_.size()) {
+            inline_[size_++] = std::move(operand);
+        } else {
+            spill(std::move(operand));
         }
-        if (spilled_.empty()) {
-            spilled_.reserve(inline_.size() * 2);
-            for (ExprPtr& kept : inline_) spilled_.push_back(std::move(kept));
-            count_ = 0;
-        }
-        spilled_.push_back(std::move(operand));
     }
 
 private:
+    // The third operand and those after it: all of them in the vector.
+    [[gnu::noinline]] void spill(ExprPtr operand) {
+        if (size_ == inline_.size()) {
+            spilled_.reserve(inline_.size() * 2);
+            for (ExprPtr& kept : inline_) spilled_.push_back(std::move(kept));
+        }
+        spilled_.push_back(std::move(operand));
+        ++size_;
+    }
+
     std::array<ExprPtr, 2> inline_;
-    std::size_t count_ = 0;           // operands in inline_, while nothing is spilled
-    std::vector<ExprPtr> spilled_;    // all of them, from the third on
+    std::size_t size_ = 0;
+    std::vector<ExprPtr> spilled_;  // all of them, from the third on
 };
 
 // A dotted name: tempdb.dbo.sysobjects is {"tempdb", "dbo", "sysobjects"}; the last part is the object.
