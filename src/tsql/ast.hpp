@@ -168,6 +168,14 @@ struct Expr {
     Expr() = default;
     // Its text made in place: the parser's names and literals.
     Expr(ExprKind kind, const Position& position, std::string_view text) : kind(kind), position(position), text(text) {}
+    // A name with one part before its last (A.Goods_No), both made in place.
+    Expr(ExprKind kind, const Position& position, std::string_view text, std::string_view qualifier)
+        : kind(kind), position(position), text(text), qualifier(qualifier) {}
+    // A function call's node: its name as written, and again in `upperName` for the caller to
+    // upper-case in place.
+    struct FunctionName {};
+    Expr(FunctionName, const Position& position, std::string_view name)
+        : kind(ExprKind::Function), position(position), text(name), upperName(name) {}
 
     ExprKind kind = ExprKind::Null;
     Position position;
@@ -255,6 +263,10 @@ struct Query {
     std::vector<Select> selects;
     std::vector<SetOp> ops;  // ops[i] joins selects[i] and selects[i+1]
     std::vector<OrderItem> orderBy;
+
+    // From a free list of the thread's, as expression nodes are (node_pool.cpp).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* query, std::size_t size);
 };
 
 struct ColumnDef {
@@ -319,6 +331,10 @@ struct Statement {
     ExprPtr condition;                         // If
     std::vector<StatementPtr> body;            // Block; If: body[0] then, body[1] else (optional)
     std::vector<CallArgument> arguments;       // Call
+
+    // From a free list of the thread's, as expression nodes are (node_pool.cpp).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* statement, std::size_t size);
 };
 
 // A parsed script: its statements in order, and the text they came from.

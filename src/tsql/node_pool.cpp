@@ -1,5 +1,5 @@
-// Where the syntax tree's expression and table nodes live. One statement's parse makes dozens of
-// nodes of one size and frees them together; glibc's malloc keeps only seven freed blocks of a size
+// Where the syntax tree's expression and table nodes, its statements and its queries live. One
+// statement's parse makes dozens of nodes of one size and frees them together; glibc's malloc keeps only seven freed blocks of a size
 // at hand and sends the rest through its general free path, which cost the parser about as much as
 // its grammar. So each thread keeps the blocks of the nodes it frees, up to kKept of each kind, in
 // a list of its own and hands them out again: a statement parsed after the first allocates no node.
@@ -12,6 +12,9 @@ namespace vamrules::tsql {
 namespace {
 
 constexpr std::size_t kKept = 4096;  // about a megabyte of expression nodes a thread may keep
+// A statement or query block is larger, and a parse makes one or a few: a long script's worth of
+// them is not kept.
+constexpr std::size_t kKeptStatements = 64;
 
 // Trivially destructible, so a thread reaches its lists without the check a destructor's
 // registration costs on every access.
@@ -26,6 +29,8 @@ struct FreeBlocks {
 
 thread_local FreeBlocks exprBlocks;
 thread_local FreeBlocks tableBlocks;
+thread_local FreeBlocks statementBlocks;
+thread_local FreeBlocks queryBlocks;
 
 void release(FreeBlocks& blocks) {
     blocks.released = true;
@@ -44,6 +49,8 @@ struct Releaser {
     ~Releaser() {
         release(exprBlocks);
         release(tableBlocks);
+        release(statementBlocks);
+        release(queryBlocks);
     }
 };
 thread_local Releaser releaser;
@@ -58,8 +65,8 @@ void* takeBlock(FreeBlocks& blocks, std::size_t size, std::size_t nodeSize) {
     return ::operator new(size);
 }
 
-void giveBlock(FreeBlocks& blocks, void* node, std::size_t size, std::size_t nodeSize) {
-    if (size != nodeSize || blocks.released || blocks.count == kKept) {
+void giveBlock(FreeBlocks& blocks, void* node, std::size_t size, std::size_t nodeSize, std::size_t kept = kKept) {
+    if (size != nodeSize || blocks.released || blocks.count == kept) {
         ::operator delete(node);
         return;
     }
@@ -74,5 +81,9 @@ void* Expr::operator new(std::size_t size) { return takeBlock(exprBlocks, size, 
 void Expr::operator delete(void* node, std::size_t size) { giveBlock(exprBlocks, node, size, sizeof(Expr)); }
 void* TableRef::operator new(std::size_t size) { return takeBlock(tableBlocks, size, sizeof(TableRef)); }
 void TableRef::operator delete(void* node, std::size_t size) { giveBlock(tableBlocks, node, size, sizeof(TableRef)); }
+void* Statement::operator new(std::size_t size) { return takeBlock(statementBlocks, size, sizeof(Statement)); }
+void Statement::operator delete(void* node, std::size_t size) { giveBlock(statementBlocks, node, size, sizeof(Statement), kKeptStatements); }
+void* Query::operator new(std::size_t size) { return takeBlock(queryBlocks, size, sizeof(Query)); }
+void Query::operator delete(void* node, std::size_t size) { giveBlock(queryBlocks, node, size, sizeof(Query), kKeptStatements); }
 
 }  // namespace vamrules::tsql

@@ -88,8 +88,7 @@ public:
     explicit Parser(std::string_view text) : text_(text), lexer_(text) {}
 
     Script run() {
-        Script script;
-        script.text = std::string(text_);
+        Script script{std::string(text_), {}};
         each([&](StatementPtr statement) { script.statements.push_back(std::move(statement)); });
         return script;
     }
@@ -686,7 +685,7 @@ private:
             if (!word("UNION") && !word("EXCEPT") && !word("INTERSECT") && !word("ORDER")) return inner;
             unsupported("parenthesised query in a set operation", inner->position, "this engine");
         }
-        result->selects.push_back(select());
+        select(result->selects.emplace_back());
         for (;;) {
             if (word("UNION")) {
                 next();
@@ -699,7 +698,7 @@ private:
                 break;
             }
             if (punct("(")) unsupported("parenthesised query in a set operation", peek().position, "this engine");
-            result->selects.push_back(select());
+            select(result->selects.emplace_back());
         }
         if (word("ORDER") && word("BY", 1)) {
             next();
@@ -719,8 +718,8 @@ private:
         return result;
     }
 
-    Select select() {
-        Select s;
+    // Read into its place in the query, which saves moving the select there.
+    void select(Select& s) {
         s.position = peek().position;
         expectWord("SELECT");
         if (acceptWord("DISTINCT")) {
@@ -739,7 +738,7 @@ private:
         }
         s.items.reserve(8);  // one allocation for most select lists
         do {
-            s.items.push_back(selectItem());
+            selectItem(s.items.emplace_back());
         } while (acceptPunct(","));
         if (acceptWord("INTO")) s.into = objectName();
         if (acceptWord("FROM")) s.from = tableSources();
@@ -753,11 +752,9 @@ private:
             } while (acceptPunct(","));
         }
         if (acceptWord("HAVING")) s.having = expression();
-        return s;
     }
 
-    SelectItem selectItem() {
-        SelectItem item;
+    void selectItem(SelectItem& item) {
         item.position = peek().position;
         if (word("IDENTITY") && punct("(", 1)) {
             next();
@@ -771,7 +768,7 @@ private:
             }
             expectPunct(")");
             if (!optionalAlias(item.alias, true)) unsupported("IDENTITY without a column name", item.position, "this engine");
-            return item;
+            return;
         }
         const TokenView& first = peek();
         bool aliasFirst = (isName(first) || first.kind == TokenKind::String) && op("=", 1);
@@ -782,11 +779,10 @@ private:
             item.alias = next().text;
             next();  // =
             item.expr = expression();
-            return item;
+            return;
         }
         item.expr = expression(true);
         if (item.expr->kind != ExprKind::Star) optionalAlias(item.alias, true);
-        return item;
     }
 
     std::vector<TableRefPtr> tableSources() {
@@ -899,10 +895,9 @@ private:
         return operation(kOr);
     }
 
-    ExprPtr binary(std::string op, ExprPtr left, ExprPtr right, const Position& position) {
-        auto expr = node(ExprKind::Binary, position);
-        expr->text = std::move(op);
-        expr->args.reserve(2);
+    // `op` is a view of the statement's text (an operator is never unquoted into a buffer) or a literal.
+    ExprPtr binary(std::string_view op, ExprPtr left, ExprPtr right, const Position& position) {
+        auto expr = node(ExprKind::Binary, position, op);
         expr->args.push_back(std::move(left));
         expr->args.push_back(std::move(right));
         return expr;
@@ -963,9 +958,9 @@ private:
                 highest = kAnd;
                 continue;
             }
-            std::string spelling(level == kOr ? std::string_view("OR") : level == kAnd ? std::string_view("AND") : peek().text);
+            const std::string_view spelling = level == kOr ? std::string_view("OR") : level == kAnd ? std::string_view("AND") : peek().text;
             const Position position = next().position;
-            left = binary(std::move(spelling), std::move(left), operation(static_cast<Level>(level + 1)), position);
+            left = binary(spelling, std::move(left), operation(static_cast<Level>(level + 1)), position);
             highest = level;
         }
     }
@@ -975,14 +970,14 @@ private:
         if (peek().kind == TokenKind::Operator) {  // a comparison
             const TokenView& comparison = next();
             const Position position = comparison.position;
-            std::string normal(comparison.text);
+            std::string_view normal = comparison.text;
             if (word("ALL") || word("ANY") || word("SOME")) {
                 unsupported(upper(peek().text) + " comparison", peek().position, "this engine");
             }
             if (normal == "!=") normal = "<>";
             if (normal == "!<") normal = ">=";
             if (normal == "!>") normal = "<=";
-            return binary(std::move(normal), std::move(left), operation(kAdditive), position);
+            return binary(normal, std::move(left), operation(kAdditive), position);
         }
         bool negated = false;
         Position position = peek().position;
@@ -1032,21 +1027,28 @@ private:
         return expr;
     }
 
-    ExprPtr unary() {
-        if (op("-") || op("+") || op("~")) {
-            const TokenView& t = next();
-            // A minus in front of a number is part of the literal: -1 stays INT, -0.5 NUMERIC(1,1).
-            if (t.text == "-" && peek().kind == TokenKind::Number) {
-                auto number = node(ExprKind::Number, t.position);
-                number->text = "-" + std::string(next().text);
-                return number;
-            }
-            auto expr = node(ExprKind::Unary, t.position);
-            expr->text = t.text;
-            expr->args.push_back(unary());
-            return expr;
+    // An operand with the signs or ~ in front of it. Inline: most operands have none, and their
+    // primary is then reached without a call of its own.
+    [[gnu::always_inline]] ExprPtr unary() {
+        const TokenView& t = peek();
+        if (t.kind == TokenKind::Operator && t.text.size() == 1 && (t.text[0] == '-' || t.text[0] == '+' || t.text[0] == '~')) {
+            return signedOperand();
         }
         return primary();
+    }
+
+    ExprPtr signedOperand() {
+        const TokenView& t = next();
+        // A minus in front of a number is part of the literal: -1 stays INT, -0.5 NUMERIC(1,1).
+        if (t.text == "-" && peek().kind == TokenKind::Number) {
+            auto number = node(ExprKind::Number, t.position);
+            number->text = "-" + std::string(next().text);
+            return number;
+        }
+        auto expr = node(ExprKind::Unary, t.position);
+        expr->text = t.text;
+        expr->args.push_back(unary());
+        return expr;
     }
 
     ExprPtr primary() {
@@ -1137,8 +1139,33 @@ private:
         }
         // The ring reuses t's slot once a long dotted name has been read: keep what the call test needs.
         const bool unquoted = t.kind == TokenKind::Identifier;
-        NameParts qualifier;  // the parts before the last: none for a plain name
-        std::string_view last = next().text;  // the ring keeps it while the few tokens of a name are read
+        // The parts are views of the ring, which keeps them while the few tokens of a name are read.
+        std::string_view last = next().text;
+        if (!punct(".")) {  // a plain name
+            if (punct("(") && unquoted) return functionCall(last, position);
+            return node(ExprKind::Column, position, last);
+        }
+        next();
+        if (op("*") && allowStar) {
+            next();
+            auto star = node(ExprKind::Star, position);
+            star->qualifier = NameParts(last);
+            return star;
+        }
+        if (!isName(peek())) fail();
+        const std::string_view qualifier = last;
+        last = next().text;
+        if (punct(".")) return longName(NameParts(qualifier), last, position, unquoted, allowStar);
+        if (punct("(") && unquoted) {
+            auto call = functionCall(last, position);
+            call->qualifier = NameParts(qualifier);
+            return call;
+        }
+        return ExprPtr(new Expr(ExprKind::Column, position, last, qualifier));  // A.Goods_No, the most usual
+    }
+
+    // The rest of a name of three parts or more, the dot after `last` ahead.
+    ExprPtr longName(NameParts qualifier, std::string_view last, const Position& position, bool unquoted, bool allowStar) {
         while (punct(".")) {
             next();
             qualifier.push_back(std::string(last));
@@ -1151,16 +1178,13 @@ private:
             if (!isName(peek())) fail();
             last = next().text;
         }
-        if (punct("(") && unquoted) return functionCall(std::move(qualifier), last, position);
-        auto column = node(ExprKind::Column, position, last);
-        column->qualifier = std::move(qualifier);
-        return column;
+        ExprPtr named = punct("(") && unquoted ? functionCall(last, position) : node(ExprKind::Column, position, last);
+        named->qualifier = std::move(qualifier);
+        return named;
     }
 
-    ExprPtr functionCall(NameParts qualifier, std::string_view name, const Position& position) {
-        auto call = node(ExprKind::Function, position, name);
-        call->qualifier = std::move(qualifier);
-        call->upperName = name;
+    ExprPtr functionCall(std::string_view name, const Position& position) {
+        ExprPtr call(new Expr(Expr::FunctionName{}, position, name));
         toUpper(call->upperName);
         expectPunct("(");
         if (op("*")) {
