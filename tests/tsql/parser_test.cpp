@@ -86,6 +86,56 @@ TEST(Parser, ADottedNameIsACallByItsFirstPartHoweverLong) {
     }
 }
 
+// A name of any length is read into one node: the parts before its last as the qualifier, which
+// copies and moves of the name keep.
+TEST(Parser, DottedNamesKeepEveryPart) {
+    struct Case {
+        const char* item;
+        ExprKind kind;
+        std::vector<std::string> qualifier;
+        const char* text;
+    } cases[] = {
+        {"a", ExprKind::Column, {}, "a"},
+        {"A.b", ExprKind::Column, {"A"}, "b"},
+        {"[A].[b]]c]", ExprKind::Column, {"A"}, "b]c"},
+        {"s.A.b", ExprKind::Column, {"s", "A"}, "b"},
+        {"db.s.A.b", ExprKind::Column, {"db", "s", "A"}, "b"},
+        {"A.*", ExprKind::Star, {"A"}, ""},
+        {"s.A.*", ExprKind::Star, {"s", "A"}, ""},
+        {"f(1)", ExprKind::Function, {}, "f"},
+        {"dbo.f(1)", ExprKind::Function, {"dbo"}, "f"},
+        {"db.dbo.f(1)", ExprKind::Function, {"db", "dbo"}, "f"},
+    };
+    for (const Case& c : cases) {
+        const Script script = parse(std::string("SELECT ") + c.item + " FROM T");
+        const Expr& e = *script.statements[0]->query->selects[0].items[0].expr;
+        EXPECT_EQ(e.kind, c.kind) << c.item;
+        EXPECT_EQ(e.qualifier, c.qualifier) << c.item;
+        EXPECT_EQ(e.text, c.text) << c.item;
+        if (c.kind == ExprKind::Function) {
+            EXPECT_EQ(e.upperName, "F") << c.item;
+        }
+    }
+    // DROP's target is a copy of its first name; ALTER's of the name it read.
+    const Script drop = parse("DROP INDEX IX ON s.T, IY ON U");
+    EXPECT_EQ(drop.statements[0]->target.parts, (std::vector<std::string>{"T", "IX"}));
+    EXPECT_EQ(drop.statements[0]->names[1].parts, (std::vector<std::string>{"U", "IY"}));
+    const Script alter = parse("ALTER TABLE db.s.T ADD x INT");
+    EXPECT_EQ(alter.statements[0]->target.parts, (std::vector<std::string>{"db", "s", "T"}));
+}
+
+// Operands past the second are kept in order, in every node that takes many.
+TEST(Parser, ManyOperandsKeepTheirOrder) {
+    const Script script = parse("SELECT f(1, 2, 3, 4, 5) FROM T WHERE a IN (6, 7, 8, 9)");
+    const Select& s = script.statements[0]->query->selects[0];
+    std::vector<std::string> call, in;
+    for (const ExprPtr& arg : s.items[0].expr->args) call.push_back(arg->text);
+    for (const ExprPtr& arg : s.where->args) in.push_back(arg->text);
+    EXPECT_EQ(call, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(in, (std::vector<std::string>{"a", "6", "7", "8", "9"}));
+    EXPECT_EQ(s.where->args.back()->text, "9");
+}
+
 // The tree of a WHERE condition with every operator's operands in parentheses.
 std::string grouped(const Expr& e) {
     const auto arg = [&](std::size_t i) { return grouped(*e.args[i]); };
