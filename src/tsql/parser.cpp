@@ -203,6 +203,11 @@ private:
     }
     ObjectName objectName() {
         ObjectName object;
+        objectName(object);
+        return object;
+    }
+    // Into the empty name where it stays: a statement's target, a table source.
+    void objectName(ObjectName& object) {
         object.position = peek().position;
         object.parts.push_back(name());
         while (punct(".")) {
@@ -214,7 +219,6 @@ private:
             object.parts.push_back(name());
         }
         if (object.parts.size() > 4) syntaxError(object.text(), object.position);
-        return object;
     }
     // An alias after AS, or a name that is not a reserved word; a string also names a column.
     bool optionalAlias(std::string& alias, bool allowString) {
@@ -261,7 +265,7 @@ private:
             result = make(StatementKind::Truncate);
             next();
             expectWord("TABLE");
-            result->target = objectName();
+            objectName(result->target);
         } else if (first.isWord("CREATE")) {
             result = createStatement();
         } else if (first.isWord("DROP")) {
@@ -301,7 +305,7 @@ private:
     }
 
     void callRest(Statement& call) {
-        call.target = objectName();
+        objectName(call.target);
         // Arguments: values separated by commas; a name without quotes is taken as text.
         auto startsArgument = [this] {
             const TokenView& t = peek();
@@ -346,7 +350,7 @@ private:
         auto insert = make(StatementKind::Insert);
         next();
         acceptWord("INTO");
-        insert->target = objectName();
+        objectName(insert->target);
         tableHints(insert->targetHints, true);
         if (punct("(") && !word("SELECT", 1)) {
             next();
@@ -394,7 +398,7 @@ private:
         auto update = make(StatementKind::Update);
         next();
         update->top = optionalTop();
-        update->target = objectName();
+        objectName(update->target);
         tableHints(update->targetHints, true);
         expectWord("SET");
         do {
@@ -420,7 +424,7 @@ private:
         next();
         remove->top = optionalTop();
         acceptWord("FROM");
-        remove->target = objectName();
+        objectName(remove->target);
         tableHints(remove->targetHints, true);
         if (acceptWord("FROM")) remove->from = tableSources();
         if (acceptWord("WHERE")) remove->where = expression();
@@ -431,7 +435,7 @@ private:
         next();
         if (acceptWord("TABLE")) {
             auto create = make(StatementKind::CreateTable);
-            create->target = objectName();
+            objectName(create->target);
             expectPunct("(");
             do {
                 if (word("CONSTRAINT") || word("PRIMARY") || word("UNIQUE")) {
@@ -445,7 +449,7 @@ private:
         }
         if (acceptWord("VIEW")) {
             auto view = make(StatementKind::CreateView);
-            view->target = objectName();
+            objectName(view->target);
             if (punct("(")) unsupported("CREATE VIEW column list", peek().position, "this engine");
             expectWord("AS");
             view->query = query();
@@ -458,7 +462,7 @@ private:
             index->uniqueIndex = unique;
             index->indexName = name();
             expectWord("ON");
-            index->target = objectName();
+            objectName(index->target);
             index->columns = nameList(true);
             return index;
         }
@@ -851,7 +855,7 @@ private:
             return inner;
         }
         ref->kind = TableRef::Kind::Table;
-        ref->table = objectName();
+        objectName(ref->table);
         if (!word("WITH")) optionalAlias(ref->alias, false);
         tableHints(ref->hints, false);
         return ref;
