@@ -194,7 +194,7 @@ private:
     void expectPunct(std::string_view p) {
         if (!acceptPunct(p)) fail();
     }
-    bool isName(const TokenView& token) const {
+    [[gnu::always_inline]] bool isName(const TokenView& token) const {
         return token.kind == TokenKind::QuotedIdentifier || (token.kind == TokenKind::Identifier && !isReserved(token));
     }
     std::string name() {
