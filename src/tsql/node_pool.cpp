@@ -1,8 +1,9 @@
 // Where the syntax tree's expression and table nodes, its statements and its queries live. One
-// statement's parse makes dozens of nodes of one size and frees them together; glibc's malloc keeps only seven freed blocks of a size
-// at hand and sends the rest through its general free path, which cost the parser about as much as
-// its grammar. So each thread keeps the blocks of the nodes it frees, up to kKept of each kind, in
-// a list of its own and hands them out again: a statement parsed after the first allocates no node.
+// statement's parse makes dozens of nodes of one size and frees them together; glibc's malloc
+// keeps only seven freed blocks of a size at hand and sends the rest through its general free
+// path, which cost the parser about as much as its grammar. So each thread keeps the blocks of the
+// nodes it frees, up to kKept of each kind, in a list of its own and hands them out again: a
+// statement parsed after the first allocates no node.
 #include <new>
 
 #include "tsql/ast.hpp"
