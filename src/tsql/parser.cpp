@@ -899,7 +899,8 @@ private:
         return operation(kOr);
     }
 
-    // `op` is a view of the statement's text (an operator is never unquoted into a buffer) or a literal.
+    // `op` is a literal or a view of the statement's text (an operator is never unquoted into the
+    // ring's buffers), so it stays valid while the right operand is read.
     ExprPtr binary(std::string_view op, ExprPtr left, ExprPtr right, const Position& position) {
         auto expr = node(ExprKind::Binary, position, op);
         expr->args.push_back(std::move(left));
