@@ -48,7 +48,11 @@ struct SqliteFunctions {
 namespace {
 
 std::string isNull(const Call& c) {
-    return concat("IFNULL(", c.args[0].sql, ", ", SqliteFunctions::isNullFallback(c, c.args[0], c.args[1]), ")");
+    const std::string fallback = SqliteFunctions::isNullFallback(c, c.args[0], c.args[1]);
+    std::string text;
+    text.reserve(c.args[0].sql.size() + fallback.size() + 10 + kWrapperRoom);  // SUM(ISNULL(x, 0)) is common
+    text.append("IFNULL(", 7).append(c.args[0].sql).append(", ", 2).append(fallback) += ')';
+    return text;
 }
 
 std::string coalesce(const Call& c) { return "COALESCE(" + joinArgs(c.args) + ")"; }
@@ -241,7 +245,8 @@ std::string SqlitePrinter::arithmetic(char op, const Typed& a, const Typed& b, c
     char scale[12];
     const auto scaleEnd = std::to_chars(scale, scale + sizeof scale, exactScale(typing.result)).ptr;
     std::string exact;
-    exact.reserve(name.size() + a.sql.size() + b.sql.size() + static_cast<std::size_t>(scaleEnd - scale) + 6 + (money ? 20 : 0));
+    exact.reserve(name.size() + a.sql.size() + b.sql.size() + static_cast<std::size_t>(scaleEnd - scale) + 6 + (money ? 20 : 0) +
+                  kWrapperRoom);  // mostly summed: SUM(ISNULL(a, 0) + ISNULL(b, 0))
     if (money) exact += "tsql_cast(";
     exact.append(name).append(a.sql).append(", ").append(b.sql).append(", ").append(scale, scaleEnd) += ')';
     if (money) exact += ", 'MONEY')";
