@@ -231,7 +231,7 @@ std::string Printer::compared(const Typed& value) const {
     return comparesAsText(value.type) ? collate(withoutTrailingBlanks(value)) : value.sql;
 }
 
-std::string Printer::textComparison(std::string_view op, const Typed& left, const Typed& right) const {
+std::string Printer::textComparison(std::string_view op, Typed left, const Typed& right) const {
     return concat(withoutTrailingBlanks(left), " ", op, " ", collate(withoutTrailingBlanks(right)));
 }
 
@@ -360,7 +360,10 @@ Typed Printer::column(const Expr& e, const Scope& scope) {
         }
         if (!match) continue;
         std::string sql;
-        sql.reserve(match->printed.size() + e.text.size() + 3);
+        // A name too long for the string's own buffer takes an allocation: one with room for what
+        // mostly follows it, a comparison's operator and other side.
+        const std::size_t size = match->printed.size() + e.text.size() + 3;
+        if (size > sql.capacity()) sql.reserve(std::max<std::size_t>(size, 64));
         sql.append(match->printed) += '.';
         quoteInto(sql, e.text);
         if (const std::optional<SourceColumn> c = match->find(e.text)) {
@@ -413,7 +416,7 @@ Typed Printer::comparison(std::string_view op, Typed left, Typed right) {
     switch (typing.kind) {
         case Comparison::RightToNumber: right.sql = convert(right, left.type, false); break;
         case Comparison::LeftToNumber: left.sql = convert(left, right.type, false); break;
-        case Comparison::Text: return Typed{textComparison(op, left, right), SqlType::of(TypeKind::Bit), {}, {}};
+        case Comparison::Text: return Typed{textComparison(op, std::move(left), right), SqlType::of(TypeKind::Bit), {}, {}};
         case Comparison::CollatedRight: right.sql = collate(right.sql); break;
         case Comparison::Plain: break;
     }

@@ -146,7 +146,8 @@ protected:
     // already ignores trailing blanks gives it as it is; another gives it without them.
     virtual std::string withoutTrailingBlanks(const Typed& value) const { return value.sql; }
     // left op right for two text values (op one of = <> < > <= >=), as the server compares them.
-    virtual std::string textComparison(std::string_view op, const Typed& left, const Typed& right) const;
+    // The left operand is the comparison's own: an engine may write the rest after its text.
+    virtual std::string textComparison(std::string_view op, Typed left, const Typed& right) const;
     // The query of `x IN (query)` for a text x: its one column as it enters a comparison.
     virtual std::string comparedQuery(const std::string& query) const { return query; }
     // a op b for numbers, op one of + - * / %, computed as the typing decided.

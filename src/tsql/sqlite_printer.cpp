@@ -203,10 +203,11 @@ std::string SqlitePrinter::collate(const std::string& sql) const {
     return out;
 }
 
-std::string SqlitePrinter::textComparison(std::string_view op, const Typed& left, const Typed& right) const {
-    std::string text;
-    text.reserve(left.sql.size() + op.size() + right.sql.size() + kCollation.size() + 4);
-    text.append(left.sql).append(" ").append(op).append(" ");
+std::string SqlitePrinter::textComparison(std::string_view op, Typed left, const Typed& right) const {
+    // Written after the left operand's text: a column's text mostly has room for it.
+    std::string text = std::move(left.sql);
+    text.reserve(text.size() + op.size() + right.sql.size() + kCollation.size() + 6);
+    text.append(" ", 1).append(op).append(" ", 1);
     appendCollated(text, right.sql);
     return text;
 }
