@@ -629,17 +629,18 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
 
     QueryText result;
     // Each item's text and its name, which the select list prints after it as " AS name": kept
-    // apart so that the text is not copied again to make room for the name.
+    // apart so that the text is not copied again to make room for the name. The name is the
+    // syntax tree's or a source's column's, both of which outlive the select's printing.
     struct Item {
         std::string text;
-        std::string name;
+        std::string_view name;
     };
     std::vector<Item> items;
     std::vector<Typed> itemValues;  // as the expressions print, before any conversion or AS
     const bool keepValues = order && !order->empty();  // kept only for the ORDER BY that may name them
     items.reserve(s.items.size());
     result.columns.reserve(s.items.size());
-    auto addItem = [&](Typed typed, std::string_view name) {
+    auto addItem = [&](Typed&& typed, std::string_view name) {
         std::size_t index = result.columns.size();
         bool grouped = false;
         for (const auto& [plain, key] : groupedColumns_) {
@@ -648,7 +649,7 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
         }
         if (grouped) typed.sql = fixedText(typed);  // a CHAR(n) key is given back padded
         if (keepValues) itemValues.push_back(typed);
-        OutputColumn column{std::string(name), typed.type, std::string(typed.baseTable)};
+        result.columns.emplace_back(std::string(name), typed.type, std::string(typed.baseTable));
         std::string text = targets && index < targets->size() ? assign(typed, (*targets)[index]) : std::move(typed.sql);
         const SqlType& returned = compound && index < compound->size() ? (*compound)[index].type : typed.type;
         if (rows == SetRows::Matched && comparesAsText(typed.type)) {
@@ -664,8 +665,7 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
             // the blanks, as the server's conversion does), as an engine may drop them in the merge.
             text = returnedPadded(text, typed.type, returned.isFixedText() ? returned : typed.type, true);
         }
-        items.push_back(Item{std::move(text), std::string(name)});
-        result.columns.push_back(std::move(column));
+        items.emplace_back(std::move(text), name);
     };
     for (const SelectItem& item : s.items) {
         if (item.identity) {
@@ -678,7 +678,7 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
         }
         if (item.expr->kind == ExprKind::Star) {
             std::vector<Typed> expanded;
-            std::vector<std::string> names;
+            std::vector<std::string_view> names;
             if (!expandStar(*item.expr, scope, expanded, names)) {
                 result.columnsKnown = false;
                 items.push_back(Item{expanded.front().sql, {}});
@@ -864,7 +864,7 @@ std::string_view Printer::aliasFor(const TableRef& ref) const {
 }
 
 bool Printer::expandStar(const Expr& star, const Scope& scope, std::vector<Typed>& items,
-                         std::vector<std::string>& names) {
+                         std::vector<std::string_view>& names) {
     const std::string qualifier = star.qualifier.empty() ? std::string() : star.qualifier.back();
     bool matched = false;
     for (const Source& source : scope.sources) {

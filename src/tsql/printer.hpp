@@ -295,7 +295,8 @@ private:
     void appendTableSources(std::string& out, const std::vector<TableRefPtr>& from, Scope& scope);
     void tableRef(const TableRef& ref, Scope& scope, std::string& out);
     // False when a source's columns are unknown: the * is then printed as it stands.
-    bool expandStar(const Expr& star, const Scope& scope, std::vector<Typed>& items, std::vector<std::string>& names);
+    // `names` are the sources' own column names.
+    bool expandStar(const Expr& star, const Scope& scope, std::vector<Typed>& items, std::vector<std::string_view>& names);
     // values: the printed select items of a single select (empty for a UNION), whose text a key
     // naming an output column sorts by, as compared (as it stands for a DISTINCT select).
     std::string orderBy(const std::vector<OrderItem>& items, const Scope& scope, const std::vector<OutputColumn>& outputs,
