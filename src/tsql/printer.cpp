@@ -332,6 +332,8 @@ Typed Printer::expression(const Expr& e, const Scope& scope) {
 }
 
 Typed Printer::column(const Expr& e, const Scope& scope) {
+    // Every return gives this one value, which is made in the caller's place: its text is not moved.
+    Typed found{{}, SqlType{}, {}, e.text};
     const std::string_view qualifier = e.qualifier.empty() ? std::string_view() : std::string_view(e.qualifier.back());
     for (const Scope* s = &scope; s; s = s->outer) {
         const Source* match = nullptr;
@@ -359,7 +361,7 @@ Typed Printer::column(const Expr& e, const Scope& scope) {
             }
         }
         if (!match) continue;
-        std::string sql;
+        std::string& sql = found.sql;
         // A name too long for the string's own buffer takes an allocation: one with room for what
         // mostly follows it, a comparison's operator and other side.
         const std::size_t size = match->printed.size() + e.text.size() + 3;
@@ -367,22 +369,21 @@ Typed Printer::column(const Expr& e, const Scope& scope) {
         sql.append(match->printed) += '.';
         quoteInto(sql, e.text);
         if (const std::optional<SourceColumn> c = match->find(e.text)) {
-            Typed found{std::move(sql), c->type, c->baseTable, e.text};
+            found.type = c->type;
+            found.baseTable = c->baseTable;
             for (const auto& [plain, grouped] : groupedColumns_) {
-                if (plain == found.sql) found.sql = grouped;
+                if (plain == sql) sql = grouped;
             }
-            return found;
         }
-        return Typed{std::move(sql), SqlType{}, {}, e.text};
+        return found;
     }
     // Not found among known sources: a source with unknown columns, or an error the engine reports.
-    std::string text;
     if (!qualifier.empty()) {
-        quoteInto(text, qualifier);
-        text += '.';
+        quoteInto(found.sql, qualifier);
+        found.sql += '.';
     }
-    quoteInto(text, e.text);
-    return Typed{std::move(text), SqlType{}, {}, e.text};
+    quoteInto(found.sql, e.text);
+    return found;
 }
 
 Typed Printer::binaryExpression(const Expr& e, const Scope& scope) {
@@ -649,7 +650,10 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
         }
         if (grouped) typed.sql = fixedText(typed);  // a CHAR(n) key is given back padded
         if (keepValues) itemValues.push_back(typed);
-        result.columns.emplace_back(std::string(name), typed.type, std::string(typed.baseTable));
+        OutputColumn& column = result.columns.emplace_back();  // its strings made where they stay
+        column.name.assign(name);
+        column.type = typed.type;
+        column.baseTable.assign(typed.baseTable);
         std::string text = targets && index < targets->size() ? assign(typed, (*targets)[index]) : std::move(typed.sql);
         const SqlType& returned = compound && index < compound->size() ? (*compound)[index].type : typed.type;
         if (rows == SetRows::Matched && comparesAsText(typed.type)) {
