@@ -608,7 +608,7 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
     if (!s.groupBy.empty()) groupBy.reserve(10 + 34 * s.groupBy.size());
     for (std::size_t i = 0; i < s.groupBy.size(); ++i) {
         Typed key = expression(*s.groupBy[i], scope);
-        groupBy.append(i ? ", " : " GROUP BY ");
+        groupBy.append(i ? std::string_view(", ") : std::string_view(" GROUP BY "));
         if (!comparesAsText(key.type)) {
             groupBy.append(key.sql);
             continue;
@@ -698,19 +698,23 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
         addItem(std::move(typed), name);
     }
 
-    std::string text = s.distinct ? "SELECT DISTINCT " : "SELECT ";
-    std::size_t length = text.size() + from.size() + where.size() + 7 + groupBy.size();
+    // The fixed pieces are appended as views of known length: a C string's append measures it first.
+    const std::string_view opening = s.distinct ? std::string_view("SELECT DISTINCT ") : std::string_view("SELECT ");
+    std::size_t length = opening.size() + from.size() + where.size() + 7 + groupBy.size();
     for (const Item& item : items) length += item.text.size() + 2 + (item.name.empty() ? 0 : item.name.size() + 6);
+    std::string text;
     text.reserve(length);
+    text.append(opening);
     for (std::size_t i = 0; i < items.size(); ++i) {
-        text.append(i ? ", " : "").append(items[i].text);
+        if (i) text.append(", ", 2);
+        text.append(items[i].text);
         if (!items[i].name.empty()) {
-            text += " AS ";
+            text.append(" AS ", 4);
             quoteInto(text, items[i].name);
         }
     }
     text.append(from);
-    if (s.where) text.append(" WHERE ").append(where);
+    if (s.where) text.append(" WHERE ", 7).append(where);
     text.append(groupBy);
     if (s.having) text += " HAVING " + expression(*s.having, scope).sql;
     if (order && !order->empty()) {
@@ -799,7 +803,7 @@ std::string Printer::fromClause(const std::vector<TableRefPtr>& from, Scope& sco
     // One allocation for most joins: two tables with their ON are about 130 bytes. A single table's
     // name mostly fits in the string itself.
     if (from.size() > 1 || from.front()->kind != TableRef::Kind::Table) text.reserve(192);
-    text = " FROM ";
+    text.append(" FROM ", 6);
     appendTableSources(text, from, scope);
     return text;
 }
@@ -831,7 +835,7 @@ void Printer::tableRef(const TableRef& ref, Scope& scope, std::string& out) {
                 } else {
                     quoteInto(out, ref.table.name());  // objectName(), written in place
                 }
-                if (!alias.empty()) out.append(" AS ").append(source.printed);
+                if (!alias.empty()) out.append(" AS ", 4).append(source.printed);
             } else {
                 out.append(system).append(" AS ").append(source.printed);
             }
@@ -851,11 +855,11 @@ void Printer::tableRef(const TableRef& ref, Scope& scope, std::string& out) {
         }
         case TableRef::Kind::Join: {
             tableRef(*ref.left, scope, out);
-            static constexpr const char* kJoins[] = {" INNER JOIN ", " LEFT JOIN ", " RIGHT JOIN ", " FULL JOIN ",
-                                                     " CROSS JOIN "};
+            static constexpr std::string_view kJoins[] = {" INNER JOIN ", " LEFT JOIN ", " RIGHT JOIN ", " FULL JOIN ",
+                                                          " CROSS JOIN "};
             out += kJoins[static_cast<int>(ref.join)];
             tableRef(*ref.right, scope, out);
-            if (ref.on) out.append(" ON ").append(expression(*ref.on, scope).sql);
+            if (ref.on) out.append(" ON ", 4).append(expression(*ref.on, scope).sql);
             return;
         }
     }

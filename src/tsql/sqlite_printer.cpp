@@ -249,7 +249,7 @@ std::string SqlitePrinter::arithmetic(char op, const Typed& a, const Typed& b, c
     exact.reserve(name.size() + a.sql.size() + b.sql.size() + static_cast<std::size_t>(scaleEnd - scale) + 6 + (money ? 20 : 0) +
                   kWrapperRoom);  // mostly summed: SUM(ISNULL(a, 0) + ISNULL(b, 0))
     if (money) exact += "tsql_cast(";
-    exact.append(name).append(a.sql).append(", ").append(b.sql).append(", ").append(scale, scaleEnd) += ')';
+    exact.append(name).append(a.sql).append(", ", 2).append(b.sql).append(", ", 2).append(scale, scaleEnd) += ')';
     if (money) exact += ", 'MONEY')";
     return exact;
 }
