@@ -818,11 +818,12 @@ void Printer::appendTableSources(std::string& out, const std::vector<TableRefPtr
 void Printer::tableRef(const TableRef& ref, Scope& scope, std::string& out) {
     switch (ref.kind) {
         case TableRef::Kind::Table: {
-            Source source;
+            // Made where it stays: nothing else joins the scope while it is filled in.
+            Source& source = scope.sources.emplace_back();
             source.name = ref.alias.empty() ? std::string_view(ref.table.name()) : std::string_view(ref.alias);
             source.table = ref.table.name();
             const std::string_view alias = aliasFor(ref);
-            source.printed = quote(alias.empty() ? std::string_view(ref.table.name()) : alias);
+            quoteInto(source.printed, alias.empty() ? std::string_view(ref.table.name()) : alias);
             const std::string system = systemTable(ref.table, source);
             if (system.empty()) {
                 if (const CatalogTable* found = table(ref.table)) {
@@ -839,7 +840,6 @@ void Printer::tableRef(const TableRef& ref, Scope& scope, std::string& out) {
             } else {
                 out.append(system).append(" AS ").append(source.printed);
             }
-            scope.sources.push_back(std::move(source));
             return;
         }
         case TableRef::Kind::Derived: {
