@@ -183,6 +183,9 @@ std::string Printer::objectName(const ObjectName& name) const { return quote(nam
 
 std::string Printer::isNullFallback(const Typed& value, const Typed& fallback) {
     if (!value.type.isKnown() || !fallback.type.isKnown() || fallback.type == value.type) return fixedText(fallback);
+    // A number literal for a NUMERIC value (ISNULL(x, 0), the common case) is written as that
+    // NUMERIC, as every engine's convert() writes it, without asking the engine.
+    if (auto literal = decimalLiteral(fallback, value.type)) return *literal;
     if (value.type.isText() && fallback.type.isText()) {
         const bool unlimited = value.type.length < 0 || value.type.kind == TypeKind::Text || value.type.kind == TypeKind::NText;
         return unlimited ? fixedText(fallback) : fixedText(Typed{convert(fallback, value.type, false), value.type, {}, {}});
