@@ -133,14 +133,20 @@ bool readsNothing(const Expr& e) {
 
 void appendQuotedName(std::string& out, std::string_view name, bool folded) {
     const std::size_t start = out.size();
-    // Most callers reserved the whole text already; std::string::reserve is a call even then.
-    if (out.capacity() < start + name.size() + 2) out.reserve(start + name.size() + 2);
-    out += '"';
-    for (std::size_t quote = name.find('"'); quote != std::string_view::npos; quote = name.find('"')) {
-        out.append(name.substr(0, quote + 1)) += '"';  // a quote in the name is doubled
-        name.remove_prefix(quote + 1);
+    if (std::find(name.begin(), name.end(), '"') == name.end()) {
+        // Most names hold no quote: the two quotes and the name are written in one step, as every
+        // column and table of a statement is named this way.
+        out.append(name.size() + 2, '"');
+        std::char_traits<char>::copy(out.data() + start + 1, name.data(), name.size());
+    } else {
+        out.reserve(start + name.size() + 4);
+        out += '"';
+        for (std::size_t quote = name.find('"'); quote != std::string_view::npos; quote = name.find('"')) {
+            out.append(name.substr(0, quote + 1)) += '"';  // a quote in the name is doubled
+            name.remove_prefix(quote + 1);
+        }
+        out.append(name) += '"';
     }
-    out.append(name) += '"';
     if (folded) {
         for (std::size_t i = start; i < out.size(); ++i) {
             if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
