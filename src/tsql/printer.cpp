@@ -240,7 +240,7 @@ std::string Printer::compared(const Typed& value) const {
     return comparesAsText(value.type) ? collate(withoutTrailingBlanks(value)) : value.sql;
 }
 
-std::string Printer::textComparison(std::string_view op, Typed left, const Typed& right) const {
+std::string Printer::textComparison(std::string_view op, Typed&& left, const Typed& right) const {
     return concat(withoutTrailingBlanks(left), " ", op, " ", collate(withoutTrailingBlanks(right)));
 }
 
@@ -403,7 +403,7 @@ Typed Printer::binaryExpression(const Expr& e, const Scope& scope) {
         return Typed{concat("(", left.sql, " ", op, " ", right.sql, ")"), SqlType::of(TypeKind::Bit), {}, {}};
     }
     if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
-        return comparison(op, std::move(left), std::move(right));
+        return comparison(op, left, right);
     }
     if (op == "&" || op == "|" || op == "^") {
         if (op == "^") unsupported("bitwise ^", e.position);
@@ -419,7 +419,7 @@ Typed Printer::binaryExpression(const Expr& e, const Scope& scope) {
     return Typed{arithmetic(op[0], left, right, typing), typing.result, {}, {}};
 }
 
-Typed Printer::comparison(std::string_view op, Typed left, Typed right) {
+Typed Printer::comparison(std::string_view op, Typed& left, Typed& right) {
     const ComparisonTyping typing = typeComparison(left.type, right.type);
     if (typing.rightToDateTime) right.sql = dateTime(right);
     if (typing.leftToDateTime) left.sql = dateTime(left);

@@ -147,7 +147,7 @@ protected:
     virtual std::string withoutTrailingBlanks(const Typed& value) const { return value.sql; }
     // left op right for two text values (op one of = <> < > <= >=), as the server compares them.
     // The left operand is the comparison's own: an engine may write the rest after its text.
-    virtual std::string textComparison(std::string_view op, Typed left, const Typed& right) const;
+    virtual std::string textComparison(std::string_view op, Typed&& left, const Typed& right) const;
     // The query of `x IN (query)` for a text x: its one column as it enters a comparison.
     virtual std::string comparedQuery(const std::string& query) const { return query; }
     // a op b for numbers, op one of + - * / %, computed as the typing decided.
@@ -278,7 +278,8 @@ private:
     enum class SetRows { All, Distinct, Matched };
     Typed column(const Expr& expr, const Scope& scope);
     Typed binaryExpression(const Expr& expr, const Scope& scope);
-    Typed comparison(std::string_view op, Typed left, Typed right);
+    // The operands' texts are taken.
+    Typed comparison(std::string_view op, Typed& left, Typed& right);
     Typed caseExpression(const Expr& expr, const Scope& scope);
     // CONVERT(type, value, style), its style an expression (functions.hpp).
     Typed styledConversion(const Expr& cast, const Scope& scope);

@@ -203,7 +203,7 @@ std::string SqlitePrinter::collate(const std::string& sql) const {
     return out;
 }
 
-std::string SqlitePrinter::textComparison(std::string_view op, Typed left, const Typed& right) const {
+std::string SqlitePrinter::textComparison(std::string_view op, Typed&& left, const Typed& right) const {
     // Written after the left operand's text: a column's text mostly has room for it.
     std::string text = std::move(left.sql);
     text.reserve(text.size() + op.size() + right.sql.size() + kCollation.size() + 6);
