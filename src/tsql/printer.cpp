@@ -162,10 +162,13 @@ std::string Printer::quote(std::string_view name) const {
 
 std::optional<Printer::SourceColumn> Printer::Source::find(std::string_view column) const {
     // Every column name of a query is looked up here: the catalog's columns are scanned where they
-    // are, without making a SourceColumn of each.
+    // are, without making a SourceColumn of each. A name is mostly written as it was declared: the
+    // bytes are compared at once before the comparison without regard to case, letter by letter.
     if (stored) {
         for (const CatalogColumn& c : stored->columns) {
-            if (equalsIgnoreCase(c.name, column)) return SourceColumn{c.name, c.type, stored->name};
+            if (c.name.size() == column.size() && (c.name == column || equalsIgnoreCase(c.name, column))) {
+                return SourceColumn{c.name, c.type, stored->name};
+            }
         }
         return std::nullopt;
     }
