@@ -104,7 +104,7 @@ std::string postgresColumnComment(const std::string& name, const SqlType& type, 
 // The rules reach the printer's own members through this friend.
 struct PostgresFunctions {
     static std::string collated(const Call& c, const Typed& t) { return c.printer.compared(t); }
-    static std::string comparison(const Call& c, const Typed& a, const Typed& b) { return c.printer.textComparison("=", a, b); }
+    static std::string comparison(const Call& c, const Typed& a, const Typed& b) { return c.printer.textComparison("=", Typed(a), b); }
     static std::string text(const Call& c, const Typed& t) { return c.printer.asText(t); }
     static std::string dateTime(const Call& c, const Typed& t) { return c.printer.dateTime(t); }
     static std::string isNullFallback(const Call& c, const Typed& value, const Typed& fallback) {
@@ -355,7 +355,7 @@ std::string PostgresPrinter::withoutTrailingBlanks(const Typed& value) const {
 // A column looked up by a literal is first narrowed to the range from the literal to the literal
 // followed by "!", which holds it followed by any blanks (a blank sorts before "!"), so that the
 // column's index finds the rows; the exact test then drops the other strings of that range.
-std::string PostgresPrinter::textComparison(std::string_view op, const Typed& left, const Typed& right) const {
+std::string PostgresPrinter::textComparison(std::string_view op, Typed&& left, const Typed& right) const {
     const auto plainColumn = [](const Typed& t) { return !t.column.empty() && isSimpleTerm(t.sql); };
     const auto literal = [](const Typed& t) { return t.constant && isStringLiteral(t.sql); };
     const Typed* column = plainColumn(left) && literal(right) ? &left : plainColumn(right) && literal(left) ? &right : nullptr;
@@ -365,7 +365,7 @@ std::string PostgresPrinter::textComparison(std::string_view op, const Typed& le
         return "(" + column->sql + " >= " + key + kCollation + " AND " + column->sql + " < " + next + kCollation +
                " AND rtrim(" + column->sql + ") = " + key + kCollation + ")";
     }
-    return Printer::textComparison(op, left, right);
+    return Printer::textComparison(op, std::move(left), right);
 }
 
 std::string PostgresPrinter::comparedQuery(const std::string& query) const {

@@ -47,7 +47,7 @@ protected:
     void quoteInto(std::string& out, std::string_view name) const override { appendQuotedName(out, name, true); }
     std::string collate(const std::string& sql) const override;
     std::string withoutTrailingBlanks(const Typed& value) const override;
-    std::string textComparison(std::string_view op, const Typed& left, const Typed& right) const override;
+    std::string textComparison(std::string_view op, Typed&& left, const Typed& right) const override;
     std::string comparedQuery(const std::string& query) const override;
     std::string fixedText(const Typed& value) override;
     // PostgreSQL sorts NULL as the highest value.

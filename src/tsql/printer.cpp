@@ -133,14 +133,20 @@ bool readsNothing(const Expr& e) {
 
 void appendQuotedName(std::string& out, std::string_view name, bool folded) {
     const std::size_t start = out.size();
-    // Most callers reserved the whole text already; std::string::reserve is a call even then.
-    if (out.capacity() < start + name.size() + 2) out.reserve(start + name.size() + 2);
-    out += '"';
-    for (std::size_t quote = name.find('"'); quote != std::string_view::npos; quote = name.find('"')) {
-        out.append(name.substr(0, quote + 1)) += '"';  // a quote in the name is doubled
-        name.remove_prefix(quote + 1);
+    if (std::find(name.begin(), name.end(), '"') == name.end()) {
+        // Most names hold no quote: the two quotes and the name are written in one step, as every
+        // column and table of a statement is named this way.
+        out.append(name.size() + 2, '"');
+        std::char_traits<char>::copy(out.data() + start + 1, name.data(), name.size());
+    } else {
+        out.reserve(start + name.size() + 4);
+        out += '"';
+        for (std::size_t quote = name.find('"'); quote != std::string_view::npos; quote = name.find('"')) {
+            out.append(name.substr(0, quote + 1)) += '"';  // a quote in the name is doubled
+            name.remove_prefix(quote + 1);
+        }
+        out.append(name) += '"';
     }
-    out.append(name) += '"';
     if (folded) {
         for (std::size_t i = start; i < out.size(); ++i) {
             if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
@@ -156,10 +162,13 @@ std::string Printer::quote(std::string_view name) const {
 
 std::optional<Printer::SourceColumn> Printer::Source::find(std::string_view column) const {
     // Every column name of a query is looked up here: the catalog's columns are scanned where they
-    // are, without making a SourceColumn of each.
+    // are, without making a SourceColumn of each. A name is mostly written as it was declared: the
+    // bytes are compared at once before the comparison without regard to case, letter by letter.
     if (stored) {
         for (const CatalogColumn& c : stored->columns) {
-            if (equalsIgnoreCase(c.name, column)) return SourceColumn{c.name, c.type, stored->name};
+            if (c.name.size() == column.size() && (c.name == column || equalsIgnoreCase(c.name, column))) {
+                return SourceColumn{c.name, c.type, stored->name};
+            }
         }
         return std::nullopt;
     }
@@ -183,6 +192,9 @@ std::string Printer::objectName(const ObjectName& name) const { return quote(nam
 
 std::string Printer::isNullFallback(const Typed& value, const Typed& fallback) {
     if (!value.type.isKnown() || !fallback.type.isKnown() || fallback.type == value.type) return fixedText(fallback);
+    // A number literal for a NUMERIC value (ISNULL(x, 0), the common case) is written as that
+    // NUMERIC, as every engine's convert() writes it, without asking the engine.
+    if (auto literal = decimalLiteral(fallback, value.type)) return *literal;
     if (value.type.isText() && fallback.type.isText()) {
         const bool unlimited = value.type.length < 0 || value.type.kind == TypeKind::Text || value.type.kind == TypeKind::NText;
         return unlimited ? fixedText(fallback) : fixedText(Typed{convert(fallback, value.type, false), value.type, {}, {}});
@@ -231,7 +243,7 @@ std::string Printer::compared(const Typed& value) const {
     return comparesAsText(value.type) ? collate(withoutTrailingBlanks(value)) : value.sql;
 }
 
-std::string Printer::textComparison(std::string_view op, const Typed& left, const Typed& right) const {
+std::string Printer::textComparison(std::string_view op, Typed&& left, const Typed& right) const {
     return concat(withoutTrailingBlanks(left), " ", op, " ", collate(withoutTrailingBlanks(right)));
 }
 
@@ -332,6 +344,8 @@ Typed Printer::expression(const Expr& e, const Scope& scope) {
 }
 
 Typed Printer::column(const Expr& e, const Scope& scope) {
+    // Every return gives this one value, which is made in the caller's place: its text is not moved.
+    Typed found{{}, SqlType{}, {}, e.text};
     const std::string_view qualifier = e.qualifier.empty() ? std::string_view() : std::string_view(e.qualifier.back());
     for (const Scope* s = &scope; s; s = s->outer) {
         const Source* match = nullptr;
@@ -359,27 +373,29 @@ Typed Printer::column(const Expr& e, const Scope& scope) {
             }
         }
         if (!match) continue;
-        std::string sql;
-        sql.reserve(match->printed.size() + e.text.size() + 3);
+        std::string& sql = found.sql;
+        // A name too long for the string's own buffer takes an allocation: one with room for what
+        // mostly follows it, a comparison's operator and other side.
+        const std::size_t size = match->printed.size() + e.text.size() + 3;
+        if (size > sql.capacity()) sql.reserve(std::max<std::size_t>(size, 64));
         sql.append(match->printed) += '.';
         quoteInto(sql, e.text);
         if (const std::optional<SourceColumn> c = match->find(e.text)) {
-            Typed found{std::move(sql), c->type, c->baseTable, e.text};
+            found.type = c->type;
+            found.baseTable = c->baseTable;
             for (const auto& [plain, grouped] : groupedColumns_) {
-                if (plain == found.sql) found.sql = grouped;
+                if (plain == sql) sql = grouped;
             }
-            return found;
         }
-        return Typed{std::move(sql), SqlType{}, {}, e.text};
+        return found;
     }
     // Not found among known sources: a source with unknown columns, or an error the engine reports.
-    std::string text;
     if (!qualifier.empty()) {
-        quoteInto(text, qualifier);
-        text += '.';
+        quoteInto(found.sql, qualifier);
+        found.sql += '.';
     }
-    quoteInto(text, e.text);
-    return Typed{std::move(text), SqlType{}, {}, e.text};
+    quoteInto(found.sql, e.text);
+    return found;
 }
 
 Typed Printer::binaryExpression(const Expr& e, const Scope& scope) {
@@ -390,7 +406,7 @@ Typed Printer::binaryExpression(const Expr& e, const Scope& scope) {
         return Typed{concat("(", left.sql, " ", op, " ", right.sql, ")"), SqlType::of(TypeKind::Bit), {}, {}};
     }
     if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
-        return comparison(op, std::move(left), std::move(right));
+        return comparison(op, left, right);
     }
     if (op == "&" || op == "|" || op == "^") {
         if (op == "^") unsupported("bitwise ^", e.position);
@@ -406,14 +422,14 @@ Typed Printer::binaryExpression(const Expr& e, const Scope& scope) {
     return Typed{arithmetic(op[0], left, right, typing), typing.result, {}, {}};
 }
 
-Typed Printer::comparison(std::string_view op, Typed left, Typed right) {
+Typed Printer::comparison(std::string_view op, Typed& left, Typed& right) {
     const ComparisonTyping typing = typeComparison(left.type, right.type);
     if (typing.rightToDateTime) right.sql = dateTime(right);
     if (typing.leftToDateTime) left.sql = dateTime(left);
     switch (typing.kind) {
         case Comparison::RightToNumber: right.sql = convert(right, left.type, false); break;
         case Comparison::LeftToNumber: left.sql = convert(left, right.type, false); break;
-        case Comparison::Text: return Typed{textComparison(op, left, right), SqlType::of(TypeKind::Bit), {}, {}};
+        case Comparison::Text: return Typed{textComparison(op, std::move(left), right), SqlType::of(TypeKind::Bit), {}, {}};
         case Comparison::CollatedRight: right.sql = collate(right.sql); break;
         case Comparison::Plain: break;
     }
@@ -604,7 +620,7 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
     if (!s.groupBy.empty()) groupBy.reserve(10 + 34 * s.groupBy.size());
     for (std::size_t i = 0; i < s.groupBy.size(); ++i) {
         Typed key = expression(*s.groupBy[i], scope);
-        groupBy.append(i ? ", " : " GROUP BY ");
+        groupBy.append(i ? std::string_view(", ") : std::string_view(" GROUP BY "));
         if (!comparesAsText(key.type)) {
             groupBy.append(key.sql);
             continue;
@@ -626,17 +642,18 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
 
     QueryText result;
     // Each item's text and its name, which the select list prints after it as " AS name": kept
-    // apart so that the text is not copied again to make room for the name.
+    // apart so that the text is not copied again to make room for the name. The name is the
+    // syntax tree's or a source's column's, both of which outlive the select's printing.
     struct Item {
         std::string text;
-        std::string name;
+        std::string_view name;
     };
     std::vector<Item> items;
     std::vector<Typed> itemValues;  // as the expressions print, before any conversion or AS
     const bool keepValues = order && !order->empty();  // kept only for the ORDER BY that may name them
     items.reserve(s.items.size());
     result.columns.reserve(s.items.size());
-    auto addItem = [&](Typed typed, std::string_view name) {
+    auto addItem = [&](Typed&& typed, std::string_view name) {
         std::size_t index = result.columns.size();
         bool grouped = false;
         for (const auto& [plain, key] : groupedColumns_) {
@@ -645,7 +662,10 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
         }
         if (grouped) typed.sql = fixedText(typed);  // a CHAR(n) key is given back padded
         if (keepValues) itemValues.push_back(typed);
-        OutputColumn column{std::string(name), typed.type, std::string(typed.baseTable)};
+        OutputColumn& column = result.columns.emplace_back();  // its strings made where they stay
+        column.name.assign(name);
+        column.type = typed.type;
+        column.baseTable.assign(typed.baseTable);
         std::string text = targets && index < targets->size() ? assign(typed, (*targets)[index]) : std::move(typed.sql);
         const SqlType& returned = compound && index < compound->size() ? (*compound)[index].type : typed.type;
         if (rows == SetRows::Matched && comparesAsText(typed.type)) {
@@ -661,8 +681,7 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
             // the blanks, as the server's conversion does), as an engine may drop them in the merge.
             text = returnedPadded(text, typed.type, returned.isFixedText() ? returned : typed.type, true);
         }
-        items.push_back(Item{std::move(text), std::string(name)});
-        result.columns.push_back(std::move(column));
+        items.emplace_back(std::move(text), name);
     };
     for (const SelectItem& item : s.items) {
         if (item.identity) {
@@ -675,7 +694,7 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
         }
         if (item.expr->kind == ExprKind::Star) {
             std::vector<Typed> expanded;
-            std::vector<std::string> names;
+            std::vector<std::string_view> names;
             if (!expandStar(*item.expr, scope, expanded, names)) {
                 result.columnsKnown = false;
                 items.push_back(Item{expanded.front().sql, {}});
@@ -691,19 +710,23 @@ Printer::QueryText Printer::select(const Select& s, const Scope* outer, const st
         addItem(std::move(typed), name);
     }
 
-    std::string text = s.distinct ? "SELECT DISTINCT " : "SELECT ";
-    std::size_t length = text.size() + from.size() + where.size() + 7 + groupBy.size();
+    // The fixed pieces are appended as views of known length: a C string's append measures it first.
+    const std::string_view opening = s.distinct ? std::string_view("SELECT DISTINCT ") : std::string_view("SELECT ");
+    std::size_t length = opening.size() + from.size() + where.size() + 7 + groupBy.size();
     for (const Item& item : items) length += item.text.size() + 2 + (item.name.empty() ? 0 : item.name.size() + 6);
+    std::string text;
     text.reserve(length);
+    text.append(opening);
     for (std::size_t i = 0; i < items.size(); ++i) {
-        text.append(i ? ", " : "").append(items[i].text);
+        if (i) text.append(", ", 2);
+        text.append(items[i].text);
         if (!items[i].name.empty()) {
-            text += " AS ";
+            text.append(" AS ", 4);
             quoteInto(text, items[i].name);
         }
     }
     text.append(from);
-    if (s.where) text.append(" WHERE ").append(where);
+    if (s.where) text.append(" WHERE ", 7).append(where);
     text.append(groupBy);
     if (s.having) text += " HAVING " + expression(*s.having, scope).sql;
     if (order && !order->empty()) {
@@ -792,7 +815,7 @@ std::string Printer::fromClause(const std::vector<TableRefPtr>& from, Scope& sco
     // One allocation for most joins: two tables with their ON are about 130 bytes. A single table's
     // name mostly fits in the string itself.
     if (from.size() > 1 || from.front()->kind != TableRef::Kind::Table) text.reserve(192);
-    text = " FROM ";
+    text.append(" FROM ", 6);
     appendTableSources(text, from, scope);
     return text;
 }
@@ -807,11 +830,12 @@ void Printer::appendTableSources(std::string& out, const std::vector<TableRefPtr
 void Printer::tableRef(const TableRef& ref, Scope& scope, std::string& out) {
     switch (ref.kind) {
         case TableRef::Kind::Table: {
-            Source source;
+            // Made where it stays: nothing else joins the scope while it is filled in.
+            Source& source = scope.sources.emplace_back();
             source.name = ref.alias.empty() ? std::string_view(ref.table.name()) : std::string_view(ref.alias);
             source.table = ref.table.name();
             const std::string_view alias = aliasFor(ref);
-            source.printed = quote(alias.empty() ? std::string_view(ref.table.name()) : alias);
+            quoteInto(source.printed, alias.empty() ? std::string_view(ref.table.name()) : alias);
             const std::string system = systemTable(ref.table, source);
             if (system.empty()) {
                 if (const CatalogTable* found = table(ref.table)) {
@@ -824,11 +848,10 @@ void Printer::tableRef(const TableRef& ref, Scope& scope, std::string& out) {
                 } else {
                     quoteInto(out, ref.table.name());  // objectName(), written in place
                 }
-                if (!alias.empty()) out.append(" AS ").append(source.printed);
+                if (!alias.empty()) out.append(" AS ", 4).append(source.printed);
             } else {
                 out.append(system).append(" AS ").append(source.printed);
             }
-            scope.sources.push_back(std::move(source));
             return;
         }
         case TableRef::Kind::Derived: {
@@ -844,11 +867,11 @@ void Printer::tableRef(const TableRef& ref, Scope& scope, std::string& out) {
         }
         case TableRef::Kind::Join: {
             tableRef(*ref.left, scope, out);
-            static constexpr const char* kJoins[] = {" INNER JOIN ", " LEFT JOIN ", " RIGHT JOIN ", " FULL JOIN ",
-                                                     " CROSS JOIN "};
+            static constexpr std::string_view kJoins[] = {" INNER JOIN ", " LEFT JOIN ", " RIGHT JOIN ", " FULL JOIN ",
+                                                          " CROSS JOIN "};
             out += kJoins[static_cast<int>(ref.join)];
             tableRef(*ref.right, scope, out);
-            if (ref.on) out.append(" ON ").append(expression(*ref.on, scope).sql);
+            if (ref.on) out.append(" ON ", 4).append(expression(*ref.on, scope).sql);
             return;
         }
     }
@@ -861,7 +884,7 @@ std::string_view Printer::aliasFor(const TableRef& ref) const {
 }
 
 bool Printer::expandStar(const Expr& star, const Scope& scope, std::vector<Typed>& items,
-                         std::vector<std::string>& names) {
+                         std::vector<std::string_view>& names) {
     const std::string qualifier = star.qualifier.empty() ? std::string() : star.qualifier.back();
     bool matched = false;
     for (const Source& source : scope.sources) {

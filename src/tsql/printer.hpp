@@ -146,7 +146,8 @@ protected:
     // already ignores trailing blanks gives it as it is; another gives it without them.
     virtual std::string withoutTrailingBlanks(const Typed& value) const { return value.sql; }
     // left op right for two text values (op one of = <> < > <= >=), as the server compares them.
-    virtual std::string textComparison(std::string_view op, const Typed& left, const Typed& right) const;
+    // The left operand is the comparison's own: an engine may write the rest after its text.
+    virtual std::string textComparison(std::string_view op, Typed&& left, const Typed& right) const;
     // The query of `x IN (query)` for a text x: its one column as it enters a comparison.
     virtual std::string comparedQuery(const std::string& query) const { return query; }
     // a op b for numbers, op one of + - * / %, computed as the typing decided.
@@ -277,7 +278,8 @@ private:
     enum class SetRows { All, Distinct, Matched };
     Typed column(const Expr& expr, const Scope& scope);
     Typed binaryExpression(const Expr& expr, const Scope& scope);
-    Typed comparison(std::string_view op, Typed left, Typed right);
+    // The operands' texts are taken.
+    Typed comparison(std::string_view op, Typed& left, Typed& right);
     Typed caseExpression(const Expr& expr, const Scope& scope);
     // CONVERT(type, value, style), its style an expression (functions.hpp).
     Typed styledConversion(const Expr& cast, const Scope& scope);
@@ -294,7 +296,8 @@ private:
     void appendTableSources(std::string& out, const std::vector<TableRefPtr>& from, Scope& scope);
     void tableRef(const TableRef& ref, Scope& scope, std::string& out);
     // False when a source's columns are unknown: the * is then printed as it stands.
-    bool expandStar(const Expr& star, const Scope& scope, std::vector<Typed>& items, std::vector<std::string>& names);
+    // `names` are the sources' own column names.
+    bool expandStar(const Expr& star, const Scope& scope, std::vector<Typed>& items, std::vector<std::string_view>& names);
     // values: the printed select items of a single select (empty for a UNION), whose text a key
     // naming an output column sorts by, as compared (as it stands for a DISTINCT select).
     std::string orderBy(const std::vector<OrderItem>& items, const Scope& scope, const std::vector<OutputColumn>& outputs,

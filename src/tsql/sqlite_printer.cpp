@@ -48,7 +48,11 @@ struct SqliteFunctions {
 namespace {
 
 std::string isNull(const Call& c) {
-    return concat("IFNULL(", c.args[0].sql, ", ", SqliteFunctions::isNullFallback(c, c.args[0], c.args[1]), ")");
+    const std::string fallback = SqliteFunctions::isNullFallback(c, c.args[0], c.args[1]);
+    std::string text;
+    text.reserve(c.args[0].sql.size() + fallback.size() + 10 + kWrapperRoom);  // SUM(ISNULL(x, 0)) is common
+    text.append("IFNULL(", 7).append(c.args[0].sql).append(", ", 2).append(fallback) += ')';
+    return text;
 }
 
 std::string coalesce(const Call& c) { return "COALESCE(" + joinArgs(c.args) + ")"; }
@@ -199,10 +203,11 @@ std::string SqlitePrinter::collate(const std::string& sql) const {
     return out;
 }
 
-std::string SqlitePrinter::textComparison(std::string_view op, const Typed& left, const Typed& right) const {
-    std::string text;
-    text.reserve(left.sql.size() + op.size() + right.sql.size() + kCollation.size() + 4);
-    text.append(left.sql).append(" ").append(op).append(" ");
+std::string SqlitePrinter::textComparison(std::string_view op, Typed&& left, const Typed& right) const {
+    // Written after the left operand's text: a column's text mostly has room for it.
+    std::string text = std::move(left.sql);
+    text.reserve(text.size() + op.size() + right.sql.size() + kCollation.size() + 6);
+    text.append(" ", 1).append(op).append(" ", 1);
     appendCollated(text, right.sql);
     return text;
 }
@@ -241,9 +246,10 @@ std::string SqlitePrinter::arithmetic(char op, const Typed& a, const Typed& b, c
     char scale[12];
     const auto scaleEnd = std::to_chars(scale, scale + sizeof scale, exactScale(typing.result)).ptr;
     std::string exact;
-    exact.reserve(name.size() + a.sql.size() + b.sql.size() + static_cast<std::size_t>(scaleEnd - scale) + 6 + (money ? 20 : 0));
+    exact.reserve(name.size() + a.sql.size() + b.sql.size() + static_cast<std::size_t>(scaleEnd - scale) + 6 + (money ? 20 : 0) +
+                  kWrapperRoom);  // mostly summed: SUM(ISNULL(a, 0) + ISNULL(b, 0))
     if (money) exact += "tsql_cast(";
-    exact.append(name).append(a.sql).append(", ").append(b.sql).append(", ").append(scale, scaleEnd) += ')';
+    exact.append(name).append(a.sql).append(", ", 2).append(b.sql).append(", ", 2).append(scale, scaleEnd) += ')';
     if (money) exact += ", 'MONEY')";
     return exact;
 }

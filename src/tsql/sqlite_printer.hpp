@@ -25,7 +25,7 @@ protected:
     std::string collate(const std::string& sql) const override;
     void collateInto(std::string& out, const std::string& sql) const override;
     // The collation "tsql" ignores trailing blanks: both sides are compared as they stand.
-    std::string textComparison(std::string_view op, const Typed& left, const Typed& right) const override;
+    std::string textComparison(std::string_view op, Typed&& left, const Typed& right) const override;
     // SQLite 3.40's UNION stores rows that its collation finds equal but whose bytes differ ('a',
     // 'a ') as one key and reports "database disk image is malformed"; DISTINCT looks before it stores.
     bool unionAsDistinct() const override { return true; }

@@ -84,24 +84,6 @@ bool parseInt(std::string_view text, int& value) {
 
 }  // namespace
 
-bool SqlType::isInteger() const {
-    return kind == TypeKind::Bit || kind == TypeKind::TinyInt || kind == TypeKind::SmallInt ||
-           kind == TypeKind::Int || kind == TypeKind::BigInt;
-}
-
-bool SqlType::isExact() const {
-    return isInteger() || kind == TypeKind::Decimal || kind == TypeKind::Money || kind == TypeKind::SmallMoney;
-}
-
-bool SqlType::isText() const {
-    return kind == TypeKind::Char || kind == TypeKind::VarChar || kind == TypeKind::Text || kind == TypeKind::NChar ||
-           kind == TypeKind::NVarChar || kind == TypeKind::NText;
-}
-
-bool SqlType::isDateTime() const {
-    return kind == TypeKind::DateTime || kind == TypeKind::SmallDateTime || kind == TypeKind::Date;
-}
-
 SqlType SqlType::asDecimal() const {
     switch (kind) {
         case TypeKind::Bit: return decimal(1, 0);
@@ -114,10 +96,6 @@ SqlType SqlType::asDecimal() const {
         case TypeKind::Decimal: return decimal(precision, scale);
         default: return decimal(38, 0);
     }
-}
-
-bool operator==(const SqlType& a, const SqlType& b) {
-    return a.kind == b.kind && a.length == b.length && a.precision == b.precision && a.scale == b.scale;
 }
 
 std::string SqlType::text() const {

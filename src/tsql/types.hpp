@@ -37,20 +37,34 @@ struct SqlType {
     static SqlType decimal(int precision, int scale) { return SqlType{TypeKind::Decimal, 0, precision, scale, {}}; }
     static SqlType text(TypeKind kind, int length) { return SqlType{kind, length, 0, 0, {}}; }
 
+    // The tests are inline: every printed expression asks several of them.
     bool isKnown() const { return kind != TypeKind::Unknown && kind != TypeKind::Null; }
-    bool isInteger() const;           // bit, tinyint, smallint, int, bigint
-    bool isExact() const;             // integers, decimal, money
+    bool isInteger() const {  // bit, tinyint, smallint, int, bigint
+        return kind == TypeKind::Bit || kind == TypeKind::TinyInt || kind == TypeKind::SmallInt || kind == TypeKind::Int ||
+               kind == TypeKind::BigInt;
+    }
+    bool isExact() const {  // integers, decimal, money
+        return isInteger() || kind == TypeKind::Decimal || kind == TypeKind::Money || kind == TypeKind::SmallMoney;
+    }
     bool isApproximate() const { return kind == TypeKind::Real || kind == TypeKind::Float; }
     bool isNumeric() const { return isExact() || isApproximate(); }
-    bool isText() const;              // char, varchar, text and their Unicode forms
+    bool isText() const {  // char, varchar, text and their Unicode forms
+        return kind == TypeKind::Char || kind == TypeKind::VarChar || kind == TypeKind::Text || kind == TypeKind::NChar ||
+               kind == TypeKind::NVarChar || kind == TypeKind::NText;
+    }
     bool isFixedText() const { return kind == TypeKind::Char || kind == TypeKind::NChar; }  // blank-padded to its length
-    bool isDateTime() const;
+    bool isDateTime() const {
+        return kind == TypeKind::DateTime || kind == TypeKind::SmallDateTime || kind == TypeKind::Date;
+    }
     // The NUMERIC(p,s) an exact type converts to when it meets a decimal (int is NUMERIC(10,0)).
     SqlType asDecimal() const;
 
     // T-SQL text of the type: INT, NUMERIC(9,0), VARCHAR(10), NVARCHAR(MAX).
     std::string text() const;
-    friend bool operator==(const SqlType& a, const SqlType& b);
+    // The declared name plays no part.
+    friend bool operator==(const SqlType& a, const SqlType& b) {
+        return a.kind == b.kind && a.length == b.length && a.precision == b.precision && a.scale == b.scale;
+    }
 };
 
 // Reads a declared type ("NUMERIC(9, 0)", "varchar(15)", "INTEGER", "TEXT"); Unknown for an empty

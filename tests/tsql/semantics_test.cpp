@@ -326,6 +326,16 @@ TEST_P(Identifiers, ReservedWordsChineseAndOwnersAreNames) {
     EXPECT_EQ(sets[0].fields[0].name, "尺码");
 }
 
+TEST_P(Identifiers, QuotesInNamesAreDoubledWhereverTheNameIsPrinted) {
+    EngineFixture e(GetParam());
+    e.run("CREATE TABLE [Say\"Hi] ([A\"B] INT, [\"C\"] VARCHAR(5))\nINSERT INTO [Say\"Hi] VALUES (1, 'x')");
+    EXPECT_EQ(e.rows("SELECT T.[A\"B], [\"C\"] AS [X\"Y] FROM [Say\"Hi] T WHERE [\"C\"] = 'X' GROUP BY T.[A\"B], [\"C\"]"),
+              (Rows{{"1", "x"}}));
+    auto sets = e.run("SELECT [\"C\"] AS [X\"Y], * FROM [Say\"Hi]");
+    EXPECT_EQ(sets[0].fields[0].name, "X\"Y");
+    EXPECT_EQ(sets[0].fields[1].name, "A\"B");
+}
+
 TEST_P(ResultFields, DescribedWithTheDataLayersTypes) {
     EngineFixture e(GetParam());
     e.run("CREATE TABLE T (V VARCHAR(20), C CHAR(3), NV NVARCHAR(8), I INT, SI SMALLINT, BI BIGINT, N NUMERIC(9,2), "
