@@ -24,26 +24,45 @@ std::string upper(std::string_view text) {
 
 namespace {
 
-// What each byte may be in a name: 1 its first character (and any other), 2 any other only.
+// What each byte may be in a name, one bit a role.
+enum NameByte : unsigned char {
+    kFirst = 1,  // its first character (and any other)
+    kPart = 2,   // any character after the first
+    kAscii = 4,  // a part that is a whole character by itself (one column)
+};
+
 constexpr std::array<unsigned char, 256> kNameBytes = [] {
     std::array<unsigned char, 256> bytes{};
     for (int c = 0; c < 256; ++c) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@' || c == '#' || c >= 0x80) {
-            bytes[static_cast<std::size_t>(c)] = 1;
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@' || c == '#') {
+            bytes[static_cast<std::size_t>(c)] = kFirst | kPart | kAscii;
         } else if ((c >= '0' && c <= '9') || c == '$') {
-            bytes[static_cast<std::size_t>(c)] = 2;
+            bytes[static_cast<std::size_t>(c)] = kPart | kAscii;
+        } else if (c >= 0x80) {  // UTF-8 beyond ASCII: unquoted Chinese names
+            bytes[static_cast<std::size_t>(c)] = kFirst | kPart;
         }
     }
     return bytes;
 }();
 
-bool isIdentifierStart(unsigned char c) { return kNameBytes[c] == 1; }
+bool isIdentifierStart(unsigned char c) { return (kNameBytes[c] & kFirst) != 0; }
 
-bool isIdentifierPart(unsigned char c) { return kNameBytes[c] != 0; }
+bool isIdentifierPart(unsigned char c) { return (kNameBytes[c] & kPart) != 0; }
+
+bool isAsciiIdentifierPart(unsigned char c) { return (kNameBytes[c] & kAscii) != 0; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
+
+Lexer::Lexer(std::string_view text) : text_(text) {
+    for (std::size_t i = text.size(); i-- > 0;) {
+        if (!isIdentifierPart(static_cast<unsigned char>(text[i]))) {
+            lastNameStop_ = i;
+            break;
+        }
+    }
+}
 
 // A view's text refers to the text read; a token's is a copy, left empty where the reader keeps
 // only the literals' text.
@@ -184,15 +203,22 @@ template <class Into>
     const std::size_t begin = at_;
     const char* const data = text_.data();
     const std::size_t size = text_.size();
-    std::size_t past = begin;  // a local, which the loop keeps in a register
-    unsigned char bytes = 0;   // every byte or'ed: 0x80 set when a character is beyond ASCII
-    while (past < size && isIdentifierPart(static_cast<unsigned char>(data[past]))) bytes |= static_cast<unsigned char>(data[past++]);
-    at_ = past;
-    if (bytes & 0x80) {  // one column per character: continuation bytes do not count
-        for (std::size_t i = begin; i < at_; ++i) position_.column += (static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80;
-    } else {
-        position_.column += static_cast<int>(at_ - begin);
+    // A local, which the loops keep in a register. The first byte is a name's (readToken() looked).
+    std::size_t past = begin + 1;
+    if (begin < lastNameStop_) {
+        while (isAsciiIdentifierPart(static_cast<unsigned char>(data[past]))) ++past;
+    } else {  // the text's last name
+        while (past < size && isAsciiIdentifierPart(static_cast<unsigned char>(data[past]))) ++past;
     }
+    // Stopped at a byte beyond ASCII (always a name's), or began with one?
+    const bool wide = static_cast<signed char>(data[begin] | (past < size ? data[past] : 0)) < 0;
+    if (wide) {  // characters beyond ASCII: one column a character, continuation bytes do not count
+        while (past < size && isIdentifierPart(static_cast<unsigned char>(data[past]))) ++past;
+        for (std::size_t i = begin; i < past; ++i) position_.column += (static_cast<unsigned char>(data[i]) & 0xC0) != 0x80;
+    } else {
+        position_.column += static_cast<int>(past - begin);
+    }
+    at_ = past;
     position_.offset = at_;
     setText(token, text_.substr(begin, at_ - begin), false);
 }

@@ -59,7 +59,7 @@ struct TokenView {
 // Reads the tokens of a text one at a time, so a reader keeps only the few it looks at.
 class Lexer {
 public:
-    explicit Lexer(std::string_view text) : text_(text) {}
+    explicit Lexer(std::string_view text);
 
     // A lexer that leaves the text of unquoted names, operators and punctuation empty (their
     // spelling is the text between the token's offsets): for a reader that only wants the
@@ -103,6 +103,9 @@ private:
 
     std::string_view text_;
     std::size_t at_ = 0;
+    // The offset of the text's last byte that cannot be part of a name (0 when there is none): a
+    // name that starts before it ends by it, so reading its bytes needs no look at the text's end.
+    std::size_t lastNameStop_ = 0;
     Position position_;
     bool literalTextOnly_ = false;
 };
