@@ -51,6 +51,15 @@ bool isIdentifierPart(unsigned char c) { return (kNameBytes[c] & kPart) != 0; }
 
 bool isAsciiIdentifierPart(unsigned char c) { return (kNameBytes[c] & kAscii) != 0; }
 
+// The tokens that are one character whatever follows it, by that character: their kind plus one
+// (0 for any other). A '-' or '/' that opened a comment was skipped before a token is read.
+constexpr std::array<unsigned char, 256> kOneCharacterTokens = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (unsigned char c : std::string_view("+-*/%=&|^~")) kinds[c] = static_cast<unsigned char>(TokenKind::Operator) + 1;
+    for (unsigned char c : std::string_view("(),;")) kinds[c] = static_cast<unsigned char>(TokenKind::Punct) + 1;
+    return kinds;
+}();
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -231,6 +240,14 @@ template <class Into>
         readName(token);
         return;
     }
+    if (const unsigned char kind = kOneCharacterTokens[static_cast<unsigned char>(c)]) {  // ASCII: a column a byte
+        token.kind = static_cast<TokenKind>(kind - 1);
+        setText(token, std::string_view(text_.data() + at_, 1), false);
+        ++at_;
+        ++position_.column;
+        position_.offset = at_;
+        return;
+    }
     // Every other token by its first character, in one jump.
     const char after = peek(1);
     std::size_t length = 1;
@@ -263,15 +280,13 @@ template <class Into>
             }
             token.kind = TokenKind::Punct;
             break;
-        // Operators (<> != <= >= !< !> of two characters) and punctuation.
+        // Operators that may be two characters: <> != <= >= !< !>.
         case '<': length = after == '>' || after == '=' ? 2 : 1; break;
         case '>': length = after == '=' ? 2 : 1; break;
         case '!':
             if (after != '=' && after != '<' && after != '>') syntaxError(std::string(1, c), start);
             length = 2;
             break;
-        case '+': case '-': case '*': case '/': case '%': case '=': case '&': case '|': case '^': case '~': break;
-        case '(': case ')': case ',': case ';': token.kind = TokenKind::Punct; break;
         default: syntaxError(std::string(1, c), start);
     }
     setText(token, text_.substr(at_, length), false);

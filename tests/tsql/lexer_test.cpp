@@ -133,6 +133,20 @@ TEST(Lexer, ANameEndsWhereTheTextEnds) {
     }
 }
 
+// Every operator and punctuation mark, packed without blanks: each is its own token of its kind.
+TEST(Lexer, OperatorsAndPunctuationWithoutBlanks) {
+    const std::string text = "a+b-c*d/e%f=g&h|i^~j(k),l;m.n<>o!=p<=q>=r!<s!>t<u>v.5";
+    std::vector<std::string> operators, punctuation;
+    for (const Seen& seen : asViews(text)) {
+        if (seen.kind == TokenKind::Operator) operators.push_back(seen.text);
+        if (seen.kind == TokenKind::Punct) punctuation.push_back(seen.text);
+    }
+    EXPECT_EQ(operators, (std::vector<std::string>{"+", "-", "*", "/", "%", "=", "&", "|", "^", "~", "<>", "!=", "<=", ">=", "!<", "!>", "<", ">"}));
+    EXPECT_EQ(punctuation, (std::vector<std::string>{"(", ")", ",", ";", "."}));
+    EXPECT_EQ(asViews(text), asTokens(text, false));
+    EXPECT_EQ(asViews(text).back().text, ".5");
+}
+
 TEST(Lexer, AnUnclosedQuoteIsRefusedAtItsOpening) {
     for (const char* text : {"SELECT 'it''s", "SELECT [a]]b", "SELECT N'x"}) {
         Lexer lexer(text);
