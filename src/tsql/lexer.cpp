@@ -99,14 +99,14 @@ template <class Into>
 [[gnu::always_inline]] inline bool Lexer::read(Into& token, std::string& unquoted) {
     skipBlanksAndComments();
     token.position = position_;
-    if (at_ >= text_.size()) {
+    if (position_.offset >= text_.size()) {
         token.kind = TokenKind::End;
         setText(token, {}, false);
-        token.endOffset = at_;
+        token.endOffset = position_.offset;
         return false;
     }
     readToken(token, unquoted);
-    token.endOffset = at_;
+    token.endOffset = position_.offset;
     return true;
 }
 
@@ -122,8 +122,7 @@ std::size_t Lexer::next(TokenView* tokens, std::string* unquoted, std::size_t co
 }
 
 void Lexer::advance() {
-    unsigned char c = static_cast<unsigned char>(text_[at_++]);
-    position_.offset = at_;
+    unsigned char c = static_cast<unsigned char>(text_[position_.offset++]);
     if (c == '\n') {
         ++position_.line;
         position_.column = 1;
@@ -137,18 +136,17 @@ void Lexer::advance() {
     for (;;) {
         char c = peek();
         if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
-            ++at_;
+            ++position_.offset;
             ++position_.column;
-            position_.offset = at_;
         } else if (c == '\n') {
             advance();
         } else if (c == '-' && peek(1) == '-') {
-            while (at_ < text_.size() && peek() != '\n') advance();
+            while (position_.offset < text_.size() && peek() != '\n') advance();
         } else if (c == '/' && peek(1) == '*') {
             Position start = position_;
             int depth = 0;
             do {
-                if (at_ >= text_.size()) syntaxError("/*", start);
+                if (position_.offset >= text_.size()) syntaxError("/*", start);
                 if (peek() == '/' && peek(1) == '*') {
                     ++depth;
                     advance();
@@ -177,7 +175,7 @@ std::string_view Lexer::readQuoted(char close, const Position& start, std::strin
     for (;;) {
         // Up to the quote in one pass that counts lines and columns as advance() does: most quoted
         // texts are short, where two searches and a count cost more.
-        const std::size_t begin = at_;
+        const std::size_t begin = position_.offset;
         std::size_t past = begin;
         int line = position_.line, column = position_.column;
         while (past < size && data[past] != close) {
@@ -191,7 +189,6 @@ std::string_view Lexer::readQuoted(char close, const Position& start, std::strin
         }
         if (past == size) syntaxError(opening, start);
         const std::string_view part(data + begin, past - begin);
-        at_ = past;
         position_ = Position{line, column, past};
         advance();  // the quote
         const bool again = peek() == close;
@@ -209,7 +206,7 @@ std::string_view Lexer::readQuoted(char close, const Position& start, std::strin
 template <class Into>
 [[gnu::always_inline]] inline void Lexer::readName(Into& token) {
     token.kind = TokenKind::Identifier;
-    const std::size_t begin = at_;
+    const std::size_t begin = position_.offset;
     const char* const data = text_.data();
     const std::size_t size = text_.size();
     // A local, which the loops keep in a register. The first byte is a name's (readToken() looked).
@@ -227,9 +224,8 @@ template <class Into>
     } else {
         position_.column += static_cast<int>(past - begin);
     }
-    at_ = past;
-    position_.offset = at_;
-    setText(token, text_.substr(begin, at_ - begin), false);
+    position_.offset = past;
+    setText(token, std::string_view(data + begin, past - begin), false);
 }
 
 template <class Into>
@@ -242,10 +238,9 @@ template <class Into>
     }
     if (const unsigned char kind = kOneCharacterTokens[static_cast<unsigned char>(c)]) {  // ASCII: a column a byte
         token.kind = static_cast<TokenKind>(kind - 1);
-        setText(token, std::string_view(text_.data() + at_, 1), false);
-        ++at_;
+        setText(token, std::string_view(text_.data() + position_.offset, 1), false);
+        ++position_.offset;
         ++position_.column;
-        position_.offset = at_;
         return;
     }
     // Every other token by its first character, in one jump.
@@ -271,7 +266,14 @@ template <class Into>
             readQuotedInto(token, '"', start, "\"", unquoted);
             return;
         case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
-            readNumber(token);
+            if (isDigit(after) || after == '.' || (after | 0x20) == 'e' || (after | 0x20) == 'x') {
+                readNumber(token);
+                return;
+            }
+            token.kind = TokenKind::Number;  // one digit, as in ISNULL(x, 0): read here
+            setText(token, std::string_view(text_.data() + position_.offset, 1), true);
+            ++position_.offset;
+            ++position_.column;
             return;
         case '.':
             if (isDigit(after)) {
@@ -289,16 +291,15 @@ template <class Into>
             break;
         default: syntaxError(std::string(1, c), start);
     }
-    setText(token, text_.substr(at_, length), false);
-    at_ += length;  // ASCII on one line: a column a byte
+    setText(token, std::string_view(text_.data() + position_.offset, length), false);  // within the text: its character was read
+    position_.offset += length;  // ASCII on one line: a column a byte
     position_.column += static_cast<int>(length);
-    position_.offset = at_;
 }
 
 template <class Into>
 void Lexer::readNumber(Into& token) {
     token.kind = TokenKind::Number;
-    std::size_t begin = at_;
+    std::size_t begin = position_.offset;
     if (peek() == '0' && (peek(1) == 'x' || peek(1) == 'X')) {  // binary constant 0x1F
         advance();
         advance();
@@ -309,17 +310,16 @@ void Lexer::readNumber(Into& token) {
             while (isDigit(byteAt(i))) ++i;
             return i;
         };
-        std::size_t end = digitsFrom(at_);
+        std::size_t end = digitsFrom(position_.offset);
         if (byteAt(end) == '.') end = digitsFrom(end + 1);
         if ((byteAt(end) == 'e' || byteAt(end) == 'E') &&
             (isDigit(byteAt(end + 1)) || ((byteAt(end + 1) == '+' || byteAt(end + 1) == '-') && isDigit(byteAt(end + 2))))) {
             end = digitsFrom(end + (isDigit(byteAt(end + 1)) ? 1 : 2));
         }
-        position_.column += static_cast<int>(end - at_);
-        at_ = end;
-        position_.offset = at_;
+        position_.column += static_cast<int>(end - position_.offset);
+        position_.offset = end;
     }
-    setText(token, text_.substr(begin, at_ - begin), true);
+    setText(token, std::string_view(text_.data() + begin, position_.offset - begin), true);
 }
 
 LiftedText liftLiterals(std::string_view text) {

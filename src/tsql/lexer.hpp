@@ -82,7 +82,7 @@ public:
     std::size_t next(TokenView* tokens, std::string* unquoted, std::size_t count);
 
 private:
-    char peek(std::size_t ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
+    char peek(std::size_t ahead = 0) const { return position_.offset + ahead < text_.size() ? text_[position_.offset + ahead] : '\0'; }
     // The readers below fill a Token (its text copied) or a TokenView (its text a view).
     template <class Into>
     bool read(Into& token, std::string& unquoted);
@@ -102,11 +102,10 @@ private:
     void readNumber(Into& token);
 
     std::string_view text_;
-    std::size_t at_ = 0;
     // The offset of the text's last byte that cannot be part of a name (0 when there is none): a
     // name that starts before it ends by it, so reading its bytes needs no look at the text's end.
     std::size_t lastNameStop_ = 0;
-    Position position_;
+    Position position_;  // where the reader stands: its offset is the next byte to read
     bool literalTextOnly_ = false;
 };
 
