@@ -97,7 +97,7 @@ Lexer::Lexer(std::string_view text) : text_(text) {
 // Inline in both next(): one call per token.
 template <class Into>
 [[gnu::always_inline]] inline bool Lexer::read(Into& token, std::string& unquoted) {
-    skipBlanksAndComments();
+    const char first = skipBlanksAndComments();
     token.position = position_;
     if (position_.offset >= text_.size()) {
         token.kind = TokenKind::End;
@@ -105,7 +105,7 @@ template <class Into>
         token.endOffset = position_.offset;
         return false;
     }
-    readToken(token, unquoted);
+    readToken(token, unquoted, first);
     token.endOffset = position_.offset;
     return true;
 }
@@ -131,8 +131,9 @@ void Lexer::advance() {
     }
 }
 
-// Inline in next(), as readToken() is: one call per token instead of three.
-[[gnu::always_inline]] inline void Lexer::skipBlanksAndComments() {
+// Inline in next(), as readToken() is: one call per token instead of three. Returns the byte it
+// stopped at ('\0' at the text's end), which readToken() takes instead of reading it again.
+[[gnu::always_inline]] inline char Lexer::skipBlanksAndComments() {
     for (;;) {
         char c = peek();
         if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
@@ -157,7 +158,7 @@ void Lexer::advance() {
                 advance();
             } while (depth > 0);
         } else {
-            return;
+            return c;
         }
     }
 }
@@ -229,9 +230,8 @@ template <class Into>
 }
 
 template <class Into>
-[[gnu::always_inline]] inline void Lexer::readToken(Into& token, std::string& unquoted) {
+[[gnu::always_inline]] inline void Lexer::readToken(Into& token, std::string& unquoted, const char c) {
     const Position& start = token.position;  // where read() put it: the token's first character
-    const char c = peek();
     if (isIdentifierStart(static_cast<unsigned char>(c)) && !((c | 0x20) == 'n' && peek(1) == '\'')) {
         readName(token);
         return;

@@ -91,11 +91,11 @@ private:
     void readQuotedInto(TokenView& token, char close, const Position& start, std::string_view opening, std::string& unquoted);
     void readQuotedInto(Token& token, char close, const Position& start, std::string_view opening, std::string& unquoted);
     void advance();
-    void skipBlanksAndComments();
+    char skipBlanksAndComments();
     template <bool copied>
     std::string_view readQuoted(char close, const Position& start, std::string_view opening, std::string& unquoted);
     template <class Into>
-    void readToken(Into& token, std::string& unquoted);
+    void readToken(Into& token, std::string& unquoted, char first);
     template <class Into>
     void readName(Into& token);
     template <class Into>
