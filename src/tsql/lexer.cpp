@@ -168,7 +168,7 @@ void Lexer::advance() {
 // `unquoted` only where a doubled quote had to be undone.
 template <bool copied>
 std::string_view Lexer::readQuoted(char close, const Position& start, std::string_view opening, std::string& unquoted) {
-    advance();  // the opening quote
+    skipAscii();  // the opening quote
     const char* const data = text_.data();
     const std::size_t size = text_.size();
     bool doubled = copied;  // writing into `unquoted` from the first part on
@@ -191,7 +191,7 @@ std::string_view Lexer::readQuoted(char close, const Position& start, std::strin
         if (past == size) syntaxError(opening, start);
         const std::string_view part(data + begin, past - begin);
         position_ = Position{line, column, past};
-        advance();  // the quote
+        skipAscii();  // the quote
         const bool again = peek() == close;
         if (!doubled && !again) return part;  // the usual case for a view: nothing to undo
         if (!doubled) unquoted.clear();
@@ -199,7 +199,7 @@ std::string_view Lexer::readQuoted(char close, const Position& start, std::strin
         unquoted.append(part);
         if (!again) return unquoted;
         unquoted += close;  // doubled: one quote of the value
-        advance();
+        skipAscii();
     }
 }
 
@@ -249,7 +249,7 @@ template <class Into>
     token.kind = TokenKind::Operator;
     switch (c) {
         case 'N': case 'n':  // N'...': a name would have been read above
-            advance();
+            skipAscii();
             token.kind = TokenKind::NString;
             readQuotedInto(token, '\'', start, "N'", unquoted);
             return;

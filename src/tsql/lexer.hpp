@@ -91,6 +91,11 @@ private:
     void readQuotedInto(TokenView& token, char close, const Position& start, std::string_view opening, std::string& unquoted);
     void readQuotedInto(Token& token, char close, const Position& start, std::string_view opening, std::string& unquoted);
     void advance();
+    // Past one ASCII character other than a line break (a quote): one column.
+    void skipAscii() {
+        ++position_.offset;
+        ++position_.column;
+    }
     char skipBlanksAndComments();
     template <bool copied>
     std::string_view readQuoted(char close, const Position& start, std::string_view opening, std::string& unquoted);
