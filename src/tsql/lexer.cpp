@@ -24,26 +24,54 @@ std::string upper(std::string_view text) {
 
 namespace {
 
-// What each byte may be in a name: 1 its first character (and any other), 2 any other only.
+// What each byte may be in a name, one bit a role.
+enum NameByte : unsigned char {
+    kFirst = 1,  // its first character (and any other)
+    kPart = 2,   // any character after the first
+    kAscii = 4,  // a part that is a whole character by itself (one column)
+};
+
 constexpr std::array<unsigned char, 256> kNameBytes = [] {
     std::array<unsigned char, 256> bytes{};
     for (int c = 0; c < 256; ++c) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@' || c == '#' || c >= 0x80) {
-            bytes[static_cast<std::size_t>(c)] = 1;
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@' || c == '#') {
+            bytes[static_cast<std::size_t>(c)] = kFirst | kPart | kAscii;
         } else if ((c >= '0' && c <= '9') || c == '$') {
-            bytes[static_cast<std::size_t>(c)] = 2;
+            bytes[static_cast<std::size_t>(c)] = kPart | kAscii;
+        } else if (c >= 0x80) {  // UTF-8 beyond ASCII: unquoted Chinese names
+            bytes[static_cast<std::size_t>(c)] = kFirst | kPart;
         }
     }
     return bytes;
 }();
 
-bool isIdentifierStart(unsigned char c) { return kNameBytes[c] == 1; }
+bool isIdentifierStart(unsigned char c) { return (kNameBytes[c] & kFirst) != 0; }
 
-bool isIdentifierPart(unsigned char c) { return kNameBytes[c] != 0; }
+bool isIdentifierPart(unsigned char c) { return (kNameBytes[c] & kPart) != 0; }
+
+bool isAsciiIdentifierPart(unsigned char c) { return (kNameBytes[c] & kAscii) != 0; }
+
+// The tokens that are one character whatever follows it, by that character: their kind plus one
+// (0 for any other). A '-' or '/' that opened a comment was skipped before a token is read.
+constexpr std::array<unsigned char, 256> kOneCharacterTokens = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (unsigned char c : std::string_view("+-*/%=&|^~")) kinds[c] = static_cast<unsigned char>(TokenKind::Operator) + 1;
+    for (unsigned char c : std::string_view("(),;")) kinds[c] = static_cast<unsigned char>(TokenKind::Punct) + 1;
+    return kinds;
+}();
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
+
+Lexer::Lexer(std::string_view text) : text_(text) {
+    for (std::size_t i = text.size(); i-- > 0;) {
+        if (!isIdentifierPart(static_cast<unsigned char>(text[i]))) {
+            lastNameStop_ = i;
+            break;
+        }
+    }
+}
 
 // A view's text refers to the text read; a token's is a copy, left empty where the reader keeps
 // only the literals' text.
@@ -69,16 +97,16 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // Inline in both next(): one call per token.
 template <class Into>
 [[gnu::always_inline]] inline bool Lexer::read(Into& token, std::string& unquoted) {
-    skipBlanksAndComments();
+    const char first = skipBlanksAndComments();
     token.position = position_;
-    if (at_ >= text_.size()) {
+    if (position_.offset >= text_.size()) {
         token.kind = TokenKind::End;
         setText(token, {}, false);
-        token.endOffset = at_;
+        token.endOffset = position_.offset;
         return false;
     }
-    readToken(token, unquoted);
-    token.endOffset = at_;
+    readToken(token, unquoted, first);
+    token.endOffset = position_.offset;
     return true;
 }
 
@@ -94,8 +122,7 @@ std::size_t Lexer::next(TokenView* tokens, std::string* unquoted, std::size_t co
 }
 
 void Lexer::advance() {
-    unsigned char c = static_cast<unsigned char>(text_[at_++]);
-    position_.offset = at_;
+    unsigned char c = static_cast<unsigned char>(text_[position_.offset++]);
     if (c == '\n') {
         ++position_.line;
         position_.column = 1;
@@ -104,23 +131,23 @@ void Lexer::advance() {
     }
 }
 
-// Inline in next(), as readToken() is: one call per token instead of three.
-[[gnu::always_inline]] inline void Lexer::skipBlanksAndComments() {
+// Inline in next(), as readToken() is: one call per token instead of three. Returns the byte it
+// stopped at ('\0' at the text's end), which readToken() takes instead of reading it again.
+[[gnu::always_inline]] inline char Lexer::skipBlanksAndComments() {
     for (;;) {
         char c = peek();
         if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
-            ++at_;
+            ++position_.offset;
             ++position_.column;
-            position_.offset = at_;
         } else if (c == '\n') {
             advance();
         } else if (c == '-' && peek(1) == '-') {
-            while (at_ < text_.size() && peek() != '\n') advance();
+            while (position_.offset < text_.size() && peek() != '\n') advance();
         } else if (c == '/' && peek(1) == '*') {
             Position start = position_;
             int depth = 0;
             do {
-                if (at_ >= text_.size()) syntaxError("/*", start);
+                if (position_.offset >= text_.size()) syntaxError("/*", start);
                 if (peek() == '/' && peek(1) == '*') {
                     ++depth;
                     advance();
@@ -131,7 +158,7 @@ void Lexer::advance() {
                 advance();
             } while (depth > 0);
         } else {
-            return;
+            return c;
         }
     }
 }
@@ -141,7 +168,7 @@ void Lexer::advance() {
 // `unquoted` only where a doubled quote had to be undone.
 template <bool copied>
 std::string_view Lexer::readQuoted(char close, const Position& start, std::string_view opening, std::string& unquoted) {
-    advance();  // the opening quote
+    skipAscii();  // the opening quote
     const char* const data = text_.data();
     const std::size_t size = text_.size();
     bool doubled = copied;  // writing into `unquoted` from the first part on
@@ -149,7 +176,7 @@ std::string_view Lexer::readQuoted(char close, const Position& start, std::strin
     for (;;) {
         // Up to the quote in one pass that counts lines and columns as advance() does: most quoted
         // texts are short, where two searches and a count cost more.
-        const std::size_t begin = at_;
+        const std::size_t begin = position_.offset;
         std::size_t past = begin;
         int line = position_.line, column = position_.column;
         while (past < size && data[past] != close) {
@@ -163,9 +190,8 @@ std::string_view Lexer::readQuoted(char close, const Position& start, std::strin
         }
         if (past == size) syntaxError(opening, start);
         const std::string_view part(data + begin, past - begin);
-        at_ = past;
         position_ = Position{line, column, past};
-        advance();  // the quote
+        skipAscii();  // the quote
         const bool again = peek() == close;
         if (!doubled && !again) return part;  // the usual case for a view: nothing to undo
         if (!doubled) unquoted.clear();
@@ -173,7 +199,7 @@ std::string_view Lexer::readQuoted(char close, const Position& start, std::strin
         unquoted.append(part);
         if (!again) return unquoted;
         unquoted += close;  // doubled: one quote of the value
-        advance();
+        skipAscii();
     }
 }
 
@@ -181,28 +207,40 @@ std::string_view Lexer::readQuoted(char close, const Position& start, std::strin
 template <class Into>
 [[gnu::always_inline]] inline void Lexer::readName(Into& token) {
     token.kind = TokenKind::Identifier;
-    const std::size_t begin = at_;
+    const std::size_t begin = position_.offset;
     const char* const data = text_.data();
     const std::size_t size = text_.size();
-    std::size_t past = begin;  // a local, which the loop keeps in a register
-    unsigned char bytes = 0;   // every byte or'ed: 0x80 set when a character is beyond ASCII
-    while (past < size && isIdentifierPart(static_cast<unsigned char>(data[past]))) bytes |= static_cast<unsigned char>(data[past++]);
-    at_ = past;
-    if (bytes & 0x80) {  // one column per character: continuation bytes do not count
-        for (std::size_t i = begin; i < at_; ++i) position_.column += (static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80;
-    } else {
-        position_.column += static_cast<int>(at_ - begin);
+    // A local, which the loops keep in a register. The first byte is a name's (readToken() looked).
+    std::size_t past = begin + 1;
+    if (begin < lastNameStop_) {
+        while (isAsciiIdentifierPart(static_cast<unsigned char>(data[past]))) ++past;
+    } else {  // the text's last name
+        while (past < size && isAsciiIdentifierPart(static_cast<unsigned char>(data[past]))) ++past;
     }
-    position_.offset = at_;
-    setText(token, text_.substr(begin, at_ - begin), false);
+    // Stopped at a byte beyond ASCII (always a name's), or began with one?
+    const bool wide = static_cast<signed char>(data[begin] | (past < size ? data[past] : 0)) < 0;
+    if (wide) {  // characters beyond ASCII: one column a character, continuation bytes do not count
+        while (past < size && isIdentifierPart(static_cast<unsigned char>(data[past]))) ++past;
+        for (std::size_t i = begin; i < past; ++i) position_.column += (static_cast<unsigned char>(data[i]) & 0xC0) != 0x80;
+    } else {
+        position_.column += static_cast<int>(past - begin);
+    }
+    position_.offset = past;
+    setText(token, std::string_view(data + begin, past - begin), false);
 }
 
 template <class Into>
-[[gnu::always_inline]] inline void Lexer::readToken(Into& token, std::string& unquoted) {
+[[gnu::always_inline]] inline void Lexer::readToken(Into& token, std::string& unquoted, const char c) {
     const Position& start = token.position;  // where read() put it: the token's first character
-    const char c = peek();
     if (isIdentifierStart(static_cast<unsigned char>(c)) && !((c | 0x20) == 'n' && peek(1) == '\'')) {
         readName(token);
+        return;
+    }
+    if (const unsigned char kind = kOneCharacterTokens[static_cast<unsigned char>(c)]) {  // ASCII: a column a byte
+        token.kind = static_cast<TokenKind>(kind - 1);
+        setText(token, std::string_view(text_.data() + position_.offset, 1), false);
+        ++position_.offset;
+        ++position_.column;
         return;
     }
     // Every other token by its first character, in one jump.
@@ -211,7 +249,7 @@ template <class Into>
     token.kind = TokenKind::Operator;
     switch (c) {
         case 'N': case 'n':  // N'...': a name would have been read above
-            advance();
+            skipAscii();
             token.kind = TokenKind::NString;
             readQuotedInto(token, '\'', start, "N'", unquoted);
             return;
@@ -228,7 +266,14 @@ template <class Into>
             readQuotedInto(token, '"', start, "\"", unquoted);
             return;
         case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
-            readNumber(token);
+            if (isDigit(after) || after == '.' || (after | 0x20) == 'e' || (after | 0x20) == 'x') {
+                readNumber(token);
+                return;
+            }
+            token.kind = TokenKind::Number;  // one digit, as in ISNULL(x, 0): read here
+            setText(token, std::string_view(text_.data() + position_.offset, 1), true);
+            ++position_.offset;
+            ++position_.column;
             return;
         case '.':
             if (isDigit(after)) {
@@ -237,27 +282,24 @@ template <class Into>
             }
             token.kind = TokenKind::Punct;
             break;
-        // Operators (<> != <= >= !< !> of two characters) and punctuation.
+        // Operators that may be two characters: <> != <= >= !< !>.
         case '<': length = after == '>' || after == '=' ? 2 : 1; break;
         case '>': length = after == '=' ? 2 : 1; break;
         case '!':
             if (after != '=' && after != '<' && after != '>') syntaxError(std::string(1, c), start);
             length = 2;
             break;
-        case '+': case '-': case '*': case '/': case '%': case '=': case '&': case '|': case '^': case '~': break;
-        case '(': case ')': case ',': case ';': token.kind = TokenKind::Punct; break;
         default: syntaxError(std::string(1, c), start);
     }
-    setText(token, text_.substr(at_, length), false);
-    at_ += length;  // ASCII on one line: a column a byte
+    setText(token, std::string_view(text_.data() + position_.offset, length), false);  // within the text: its character was read
+    position_.offset += length;  // ASCII on one line: a column a byte
     position_.column += static_cast<int>(length);
-    position_.offset = at_;
 }
 
 template <class Into>
 void Lexer::readNumber(Into& token) {
     token.kind = TokenKind::Number;
-    std::size_t begin = at_;
+    std::size_t begin = position_.offset;
     if (peek() == '0' && (peek(1) == 'x' || peek(1) == 'X')) {  // binary constant 0x1F
         advance();
         advance();
@@ -268,17 +310,16 @@ void Lexer::readNumber(Into& token) {
             while (isDigit(byteAt(i))) ++i;
             return i;
         };
-        std::size_t end = digitsFrom(at_);
+        std::size_t end = digitsFrom(position_.offset);
         if (byteAt(end) == '.') end = digitsFrom(end + 1);
         if ((byteAt(end) == 'e' || byteAt(end) == 'E') &&
             (isDigit(byteAt(end + 1)) || ((byteAt(end + 1) == '+' || byteAt(end + 1) == '-') && isDigit(byteAt(end + 2))))) {
             end = digitsFrom(end + (isDigit(byteAt(end + 1)) ? 1 : 2));
         }
-        position_.column += static_cast<int>(end - at_);
-        at_ = end;
-        position_.offset = at_;
+        position_.column += static_cast<int>(end - position_.offset);
+        position_.offset = end;
     }
-    setText(token, text_.substr(begin, at_ - begin), true);
+    setText(token, std::string_view(text_.data() + begin, position_.offset - begin), true);
 }
 
 LiftedText liftLiterals(std::string_view text) {

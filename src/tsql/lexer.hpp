@@ -59,7 +59,7 @@ struct TokenView {
 // Reads the tokens of a text one at a time, so a reader keeps only the few it looks at.
 class Lexer {
 public:
-    explicit Lexer(std::string_view text) : text_(text) {}
+    explicit Lexer(std::string_view text);
 
     // A lexer that leaves the text of unquoted names, operators and punctuation empty (their
     // spelling is the text between the token's offsets): for a reader that only wants the
@@ -82,7 +82,7 @@ public:
     std::size_t next(TokenView* tokens, std::string* unquoted, std::size_t count);
 
 private:
-    char peek(std::size_t ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
+    char peek(std::size_t ahead = 0) const { return position_.offset + ahead < text_.size() ? text_[position_.offset + ahead] : '\0'; }
     // The readers below fill a Token (its text copied) or a TokenView (its text a view).
     template <class Into>
     bool read(Into& token, std::string& unquoted);
@@ -91,19 +91,26 @@ private:
     void readQuotedInto(TokenView& token, char close, const Position& start, std::string_view opening, std::string& unquoted);
     void readQuotedInto(Token& token, char close, const Position& start, std::string_view opening, std::string& unquoted);
     void advance();
-    void skipBlanksAndComments();
+    // Past one ASCII character other than a line break (a quote): one column.
+    void skipAscii() {
+        ++position_.offset;
+        ++position_.column;
+    }
+    char skipBlanksAndComments();
     template <bool copied>
     std::string_view readQuoted(char close, const Position& start, std::string_view opening, std::string& unquoted);
     template <class Into>
-    void readToken(Into& token, std::string& unquoted);
+    void readToken(Into& token, std::string& unquoted, char first);
     template <class Into>
     void readName(Into& token);
     template <class Into>
     void readNumber(Into& token);
 
     std::string_view text_;
-    std::size_t at_ = 0;
-    Position position_;
+    // The offset of the text's last byte that cannot be part of a name (0 when there is none): a
+    // name that starts before it ends by it, so reading its bytes needs no look at the text's end.
+    std::size_t lastNameStop_ = 0;
+    Position position_;  // where the reader stands: its offset is the next byte to read
     bool literalTextOnly_ = false;
 };
 
