@@ -4,7 +4,6 @@
 // of their text, which is what the SQL Server printer gives back unchanged.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -88,22 +87,18 @@ private:
 };
 
 // An expression's operands. Nearly every node has at most two (a binary operator, ISNULL(x, 0)),
-// which are kept in place; a third moves them all to an array. A statement's parse then allocates
+// which are kept in place; a third moves them all to a vector. A statement's parse then allocates
 // no list for most of its nodes, and freeing the tree frees none.
 class ExprList {
 public:
     ExprList() = default;
     // A list moved from is left empty.
     ExprList(ExprList&& other) noexcept
-        : inline_(std::move(other.inline_)),
-          size_(std::exchange(other.size_, 0)),
-          spilled_(std::move(other.spilled_)),
-          capacity_(std::exchange(other.capacity_, 0)) {}
+        : inline_(std::move(other.inline_)), size_(std::exchange(other.size_, 0)), spilled_(std::move(other.spilled_)) {}
     ExprList& operator=(ExprList&& other) noexcept {
         inline_ = std::move(other.inline_);
         size_ = std::exchange(other.size_, 0);
         spilled_ = std::move(other.spilled_);
-        capacity_ = std::exchange(other.capacity_, 0);
         return *this;
     }
 
@@ -111,11 +106,11 @@ public:
     std::size_t size() const { return size_; }
     const ExprPtr& operator[](std::size_t i) const { return begin()[i]; }
     const ExprPtr& back() const { return begin()[size_ - 1]; }
-    const ExprPtr* begin() const { return size_ <= inline_.size() ? inline_.data() : spilled_.get(); }
+    const ExprPtr* begin() const { return size_ <= inline_.size() ? inline_.data() : spilled_.data(); }
     const ExprPtr* end() const { return begin() + size_; }
 
     void reserve(std::size_t count) {
-        if (count > inline_.size() && count > capacity_) grow(count);
+        if (count > inline_.size()) spilled_.reserve(count);
     }
     void push_back(ExprPtr operand) {
         if (size_ < inline_.size()) {
@@ -126,23 +121,19 @@ public:
     }
 
 private:
-    // The third operand and those after it: all of them in the array.
+    // The third operand and those after it: all of them in the vector.
     [[gnu::noinline]] void spill(ExprPtr operand) {
-        if (size_ == capacity_ || capacity_ == 0) grow(std::max(inline_.size(), size_) * 2);
-        if (size_ == inline_.size()) std::move(inline_.begin(), inline_.end(), spilled_.get());
-        spilled_[size_++] = std::move(operand);
-    }
-    void grow(std::size_t capacity) {
-        std::unique_ptr<ExprPtr[]> larger(new ExprPtr[capacity]);
-        if (size_ > inline_.size()) std::move(spilled_.get(), spilled_.get() + size_, larger.get());
-        spilled_ = std::move(larger);
-        capacity_ = capacity;
+        if (size_ == inline_.size()) {
+            spilled_.reserve(inline_.size() * 2);
+            for (ExprPtr& kept : inline_) spilled_.push_back(std::move(kept));
+        }
+        spilled_.push_back(std::move(operand));
+        ++size_;
     }
 
     std::array<ExprPtr, 2> inline_;
     std::size_t size_ = 0;
-    std::unique_ptr<ExprPtr[]> spilled_;  // all of them, from the third on
-    std::size_t capacity_ = 0;            // of spilled_
+    std::vector<ExprPtr> spilled_;  // all of them, from the third on
 };
 
 // A dotted name: tempdb.dbo.sysobjects is {"tempdb", "dbo", "sysobjects"}; the last part is the object.
